@@ -1,0 +1,36 @@
+# Thin wrapper over CMake presets. Each entry point does the whole set-up from nothing.
+JOBS ?= $(shell nproc)
+PRESET ?= release
+BUILD := build/$(PRESET)
+
+.PHONY: run test bench deps configure build asan-test clean
+
+deps:
+	@scripts/setup-deps
+
+configure: deps
+	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/pastelia --data $(BUILD)/data $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+	$(MAKE) --no-print-directory asan-test
+
+# The routine and scene tests again under AddressSanitizer: g++ coroutine frames
+# are where lifetime bugs hide.
+asan-test: deps
+	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
+	cmake --build build/asan -j $(JOBS) --target engine_core_tests engine_scene_tests
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(engine_core|engine_scene)\.'
+
+# Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,36 @@
+#pragma once
+// A screen canvas: a root rectangle in layout units whose size follows the window's aspect
+// ratio by the multi-screen rule, drawn with its own sorting order.
+#include "engine/core/Math.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/DrawContext.h"
+
+namespace engine {
+
+// The multi-screen rule: the reference canvas (refW x refH) keeps its width on screens
+// narrower than its aspect (the height grows) and its height otherwise (the width grows).
+inline Vec2 CanvasSizeFor(float pixelW, float pixelH, float refW = 1080, float refH = 1920) {
+  if (pixelW <= 0 || pixelH <= 0) return {refW, refH};
+  const float a = pixelW / pixelH;
+  if (refW / refH > a) return {refW, refW / a};
+  return {a * refH, refH};
+}
+
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+  Vec2 referenceSize{1080, 1920};
+
+  // Resizes the canvas rectangle for a screen of this many pixels.
+  void Fit(float pixelW, float pixelH) {
+    const Vec2 s = CanvasSizeFor(pixelW, pixelH, referenceSize.x, referenceSize.y);
+    node().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    node().SetSizeDelta(s);
+  }
+  Vec2 Size() const { return node().sizeDelta(); }
+
+  void OnPushDraw(DrawContext& ctx) override { ctx.sortingOrder = sortingOrder; }
+  void OnPushRaycast(RaycastContext& ctx) override { ctx.sortingOrder = sortingOrder; }
+};
+
+}  // namespace engine
