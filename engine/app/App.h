@@ -1,0 +1,112 @@
+#pragma once
+// The frame loop: owns the clock, the World, the renderer and the engine services, turns SDL
+// events into pointer, text, focus and pause notifications, and runs one frame in the order
+//   time -> posted work -> events -> Update -> routines -> tweens -> LateUpdate -> draw ->
+//   end-of-frame routines -> deferred destroys.
+// A headless app draws with the software renderer on the virtual clock and may skip drawing
+// frames nobody looks at (screenshots always draw).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Math.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Renderer;
+class TextCache;
+class EventSystem;
+class TweenManager;
+class Canvas;
+
+struct AppConfig {
+  std::string title = "Pastelia";
+  bool headless = false;
+  int width = 0;   // 0: the renderer's default for the mode
+  int height = 0;
+  uint64_t seed = 0;          // 0: seeded from the clock
+  bool virtualClock = false;  // forced on when headless
+  int64_t virtualUtcStart = 0;  // 0: the real current UTC time
+  int targetFrameRate = 60;
+  bool drawEveryFrame = true;  // headless apps set this false
+  Color clearColor = Color::FromHex("#FFF6EC");
+};
+
+class App {
+ public:
+  explicit App(AppConfig config);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // SDL, the renderer and the services. False (with a log line) when the window or the
+  // renderer cannot be made.
+  bool Init();
+
+  World& world() { return *world_; }
+  Renderer* renderer() { return renderer_.get(); }
+  TextCache* textCache() { return text_.get(); }
+  EventSystem* events() { return events_; }
+  Clock& clock() { return *clock_; }
+  VirtualClock* virtualClock() { return virtual_; }
+  const AppConfig& config() const { return config_; }
+
+  // A screen canvas root: fitted to the output by the multi-screen rule, refitted on resize.
+  Node* CreateCanvas(std::string name, int sortingOrder, std::string_view layer = "UI");
+  // Layout size of the canvases (the multi-screen rule applied to the output's pixels).
+  Vec2 CanvasSize() const { return canvasSize_; }
+  // The world-space root: children are in world units, drawn at 100 layout units each
+  // through an orthographic camera centred on the canvas.
+  Node* WorldRoot();
+  static constexpr float kLayoutUnitsPerWorldUnit = 100.0f;
+
+  // One frame. With a virtual clock the clock moves by `virtualStep` first.
+  void RunFrame(double virtualStep = 1.0 / 60.0);
+  // Draws the current scene now (for screenshots in headless runs).
+  void DrawNow();
+  bool Screenshot(const std::string& pngPath);
+  // Runs frames until quit is requested or the window closes; with a frame limit, stops after it.
+  int Run(long long maxFrames = -1);
+  void RequestQuit(int exitCode = 0);
+  bool QuitRequested() const { return quit_; }
+
+  // Simulated focus and pause changes (scripts and tests); the window's real ones arrive the same way.
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+
+  // Called each frame after the events are handled, before Update (debug overlays, FPS).
+  void AddEventHook(std::function<void(const void* sdlEvent)> hook) { eventHooks_.push_back(std::move(hook)); }
+
+  // Milliseconds the last frame took from its start to the end of drawing.
+  double LastFrameMs() const { return lastFrameMs_; }
+
+ private:
+  void PumpEvents();
+  void RefitCanvases();
+  Vec2 PixelToLayout(float px, float py) const;
+
+  AppConfig config_;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtual_ = nullptr;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<TextCache> text_;
+  EventSystem* events_ = nullptr;
+  std::unique_ptr<EventSystem> ownedEvents_;
+  std::vector<Ref<Canvas>> canvases_;
+  Node* worldRoot_ = nullptr;
+  Vec2 canvasSize_{1080, 1920};
+  std::vector<std::function<void(const void*)>> eventHooks_;
+  bool quit_ = false;
+  int exitCode_ = 0;
+  bool sdlStarted_ = false;
+  bool focused_ = true;
+  double lastFrameMs_ = 0;
+  double nextFrameAt_ = 0;
+  bool drewThisFrame_ = false;
+};
+
+}  // namespace engine

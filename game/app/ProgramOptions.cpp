@@ -1,0 +1,29 @@
+#include "game/app/ProgramOptions.h"
+
+namespace game {
+
+engine::CommandLine MakeCommandLine() {
+  using engine::CommandLine;
+  CommandLine cl("pastelia");
+  cl.Add({"help", "", "print this help and exit"});
+  cl.Add({"version", "", "print the version and exit"});
+  cl.Add({"data", "DIR", "packaged data folder (default: data/ beside the program)"});
+  cl.Add({"profile", "DIR", "player profile folder (default: the per-user application folder)"});
+  cl.Add({"headless", "", "no window: software rendering on the virtual clock"});
+  cl.Add({"seed", "N", "seed of the random streams (default: from the clock)", CommandLine::Integer(1, INT64_MAX)});
+  cl.Add({"window", "WxH", "window or headless output size in pixels", CommandLine::Size()});
+  cl.Add({"frames", "N", "quit after N frames", CommandLine::Integer(0, INT64_MAX)});
+  cl.Add({"script", "FILE", "run a play script on the virtual clock and exit with its result"});
+  cl.Add({"screenshot", "FILE", "write a PNG of the last frame before quitting"});
+  cl.Add({"remote-config", "URL|FILE", "remote configuration source", {}, false});
+  cl.Add({"net", "MODE", "network reachability: online|offline", CommandLine::OneOf({"online", "offline"}), false});
+  cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"}), false});
+  cl.Add({"analytics-url", "URL", "also send analytics batches to this URL", {}, false});
+  cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"}), false});
+  cl.Add({"show-fps", "", "show the frame-rate meter", {}, false});
+  cl.Add({"bench", "", "print frame-time figures when quitting"});
+  cl.Add({"dump-tree", "", "print the scene tree when quitting"});
+  return cl;
+}
+
+}  // namespace game

@@ -1,0 +1,89 @@
+// pastelia: the game's entry point. Parses the command line, starts the app (a window, or
+// headless on the virtual clock), builds the first scene, and runs frames, a play script or a
+// fixed number of frames.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <numeric>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/testing/Driver.h"
+#include "engine/testing/ScriptRunner.h"
+#include "game/app/Boot.h"
+#include "game/app/ProgramOptions.h"
+
+int main(int argc, char** argv) {
+  engine::CommandLine cl = game::MakeCommandLine();
+  if (!cl.Parse(argc, argv)) {
+    std::fprintf(stderr, "pastelia: %s\n\n%s", cl.error().c_str(), cl.Usage().c_str());
+    return 2;
+  }
+  if (cl.Has("help")) {
+    std::fputs(cl.Usage().c_str(), stdout);
+    return 0;
+  }
+  if (cl.Has("version")) {
+    std::printf("pastelia %s\n", PASTELIA_VERSION);
+    return 0;
+  }
+  for (const std::string& flag : cl.UnusedGiven())
+    engine::log::Info("--{} is accepted but not used yet", flag);
+
+  engine::AppConfig config;
+  config.headless = cl.Has("headless");
+  config.virtualClock = config.headless || cl.Has("script");
+  config.drawEveryFrame = !config.headless;
+  if (cl.Has("window")) engine::ParseSize(cl.Get("window"), &config.width, &config.height);
+  if (auto seed = cl.GetInt("seed")) config.seed = static_cast<uint64_t>(*seed);
+
+  game::BootOptions boot;
+  boot.dataDir = cl.Get("data");
+  boot.profileDir = cl.Get("profile");
+  boot.programPath = argc > 0 ? argv[0] : "";
+
+  engine::App app(config);
+  if (!app.Init()) return 1;
+  auto session = game::Boot(app, boot);
+  if (!session) return 1;
+
+  int exitCode = 0;
+  std::vector<double> frameMs;
+  if (cl.Has("script")) {
+    engine::testing::Driver driver(app);
+    engine::testing::ScriptRunner runner(driver);
+    session->AddScriptCommands(runner);
+    if (!runner.LoadFile(cl.Get("script"))) {
+      std::fprintf(stderr, "pastelia: %s\n", runner.error().c_str());
+      return 1;
+    }
+    exitCode = runner.Run(std::cout) ? 0 : 1;
+  } else {
+    const long long maxFrames = cl.Has("frames") ? *cl.GetInt("frames") : -1;
+    long long n = 0;
+    while (!app.QuitRequested() && (maxFrames < 0 || n < maxFrames)) {
+      app.RunFrame();
+      if (cl.Has("bench")) frameMs.push_back(app.LastFrameMs());
+      ++n;
+    }
+  }
+  if (cl.Has("screenshot") && !app.Screenshot(cl.Get("screenshot"))) {
+    std::fprintf(stderr, "pastelia: could not write the screenshot '%s'\n", cl.Get("screenshot").c_str());
+    exitCode = exitCode ? exitCode : 1;
+  }
+  if (cl.Has("dump-tree")) {
+    engine::testing::Driver driver(app);
+    std::cout << driver.DumpTree();
+  }
+  if (!frameMs.empty()) {
+    std::sort(frameMs.begin(), frameMs.end());
+    const double mean = std::accumulate(frameMs.begin(), frameMs.end(), 0.0) / frameMs.size();
+    std::printf("frames %zu  mean %.3f ms  median %.3f ms  p99 %.3f ms  max %.3f ms\n", frameMs.size(), mean,
+                frameMs[frameMs.size() / 2], frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)],
+                frameMs.back());
+  }
+  return exitCode;
+}
