@@ -1,0 +1,136 @@
+#include "engine/assets/DataFolder.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+#ifdef _WIN32
+constexpr char kSep = '\\';
+#else
+constexpr char kSep = '/';
+#endif
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+bool IsDir(const std::string& p) {
+  std::error_code ec;
+  return std::filesystem::is_directory(p, ec);
+}
+
+// Reads a whole stream; SDL_RWsize may be unknown (-1) for some streams, so read in chunks.
+template <typename Buffer>
+bool ReadAll(const std::string& path, Buffer& out) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0) out.reserve(static_cast<size_t>(size));
+  char chunk[64 * 1024];
+  for (;;) {
+    const size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  SDL_RWclose(rw);
+  return true;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::string root) : root_(std::move(root)) {
+  while (root_.size() > 1 && IsSep(root_.back())) root_.pop_back();
+}
+
+DataFolder DataFolder::Locate(const std::string& commandLineDir) {
+  if (!commandLineDir.empty()) {
+    if (!IsDir(commandLineDir)) log::Warn("data folder '{}' does not exist", commandLineDir);
+    return DataFolder(commandLineDir);
+  }
+  std::string base;
+  if (char* b = SDL_GetBasePath()) {
+    base = b;
+    SDL_free(b);
+  }
+  if (!base.empty()) {
+    const std::string beside = Join(base, "data");
+    if (IsDir(beside)) return DataFolder(beside);
+    const std::string installed = Join(Join(base, ".."), "share/pastelia/data");
+    if (IsDir(installed)) return DataFolder(installed);
+  }
+  log::Warn("no packaged data folder beside the program ('{}'); using data/ in the working folder", base);
+  return DataFolder("data");
+}
+
+std::string DataFolder::Join(std::string_view base, std::string_view rel) {
+  std::string out(base);
+  size_t start = 0;
+  while (start < rel.size() && IsSep(rel[start])) ++start;
+  if (!out.empty() && !IsSep(out.back()) && start < rel.size()) out += kSep;
+  for (size_t i = start; i < rel.size(); ++i) out += IsSep(rel[i]) ? kSep : rel[i];
+  return out;
+}
+
+bool DataFolder::IsSafeRelative(std::string_view p) {
+  if (p.empty() || IsSep(p.front())) return false;
+  if (p.size() >= 2 && p[1] == ':') return false;  // a drive letter
+  size_t i = 0;
+  while (i <= p.size()) {
+    size_t j = i;
+    while (j < p.size() && !IsSep(p[j])) ++j;
+    const std::string_view part = p.substr(i, j - i);
+    if (part == "..") return false;
+    if (part.find('\0') != std::string_view::npos) return false;
+    i = j + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> DataFolder::Resolve(std::string_view relPath) const {
+  if (!IsSafeRelative(relPath)) {
+    log::Warn("data folder: refused path '{}' (absolute, empty or outside the data folder)", relPath);
+    return std::nullopt;
+  }
+  if (!Valid()) {
+    log::Warn("data folder: no folder set, cannot read '{}'", relPath);
+    return std::nullopt;
+  }
+  return Join(root_, relPath);
+}
+
+bool DataFolder::Exists(std::string_view relPath) const {
+  const auto full = Resolve(relPath);
+  if (!full) return false;
+  if (IsDir(*full)) return false;
+  SDL_RWops* rw = SDL_RWFromFile(full->c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+std::optional<std::string> DataFolder::ReadText(std::string_view relPath) const {
+  const auto full = Resolve(relPath);
+  if (!full) return std::nullopt;
+  std::string text;
+  if (IsDir(*full) || !ReadAll(*full, text)) {
+    log::Warn("data folder: cannot read '{}'", *full);
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<std::vector<uint8_t>> DataFolder::ReadBytes(std::string_view relPath) const {
+  const auto full = Resolve(relPath);
+  if (!full) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  if (IsDir(*full) || !ReadAll(*full, bytes)) {
+    log::Warn("data folder: cannot read '{}'", *full);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace engine

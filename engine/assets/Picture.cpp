@@ -1,0 +1,143 @@
+#include "engine/assets/Picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Image& out) {
+  out = Image{};
+  if (!data || size == 0) {
+    log::Warn("picture '{}' is empty", what);
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!loaded) {
+    log::Error("picture '{}' cannot be decoded: {}", what, IMG_GetError());
+    return false;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    log::Error("picture '{}' cannot be converted to RGBA: {}", what, SDL_GetError());
+    return false;
+  }
+  out.Resize(rgba->w, rgba->h);
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y) std::memcpy(out.Pixel(0, y), src + static_cast<size_t>(y) * rgba->pitch, row);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+void FitSize(int w, int h, int maxW, int maxH, int* outW, int* outH) {
+  double scale = 1.0;
+  if (maxW > 0 && w > maxW) scale = std::min(scale, double(maxW) / w);
+  if (maxH > 0 && h > maxH) scale = std::min(scale, double(maxH) / h);
+  if (scale >= 1.0) {
+    *outW = w;
+    *outH = h;
+    return;
+  }
+  // Round, then clamp so rounding can never step over a limit.
+  int fw = std::max(1, static_cast<int>(std::lround(w * scale)));
+  int fh = std::max(1, static_cast<int>(std::lround(h * scale)));
+  if (maxW > 0) fw = std::min(fw, maxW);
+  if (maxH > 0) fh = std::min(fh, maxH);
+  *outW = fw;
+  *outH = fh;
+}
+
+namespace {
+
+// For one axis: the source samples under each destination sample, with their coverage.
+struct Tap {
+  int first = 0;
+  std::vector<float> weights;  // normalised to sum 1
+};
+
+std::vector<Tap> AreaTaps(int srcLen, int dstLen) {
+  std::vector<Tap> taps(dstLen);
+  const double step = double(srcLen) / dstLen;
+  for (int i = 0; i < dstLen; ++i) {
+    const double a = i * step, b = std::min<double>(srcLen, (i + 1) * step);
+    const int first = static_cast<int>(std::floor(a));
+    const int last = std::min(srcLen - 1, static_cast<int>(std::ceil(b)) - 1);
+    Tap& t = taps[i];
+    t.first = first;
+    double sum = 0;
+    for (int s = first; s <= last; ++s) {
+      const double w = std::min<double>(b, s + 1) - std::max<double>(a, s);
+      t.weights.push_back(static_cast<float>(std::max(0.0, w)));
+      sum += std::max(0.0, w);
+    }
+    for (float& w : t.weights) w = static_cast<float>(w / sum);
+  }
+  return taps;
+}
+
+}  // namespace
+
+Image ScaleDown(const Image& src, int dstW, int dstH) {
+  if (src.Empty() || dstW <= 0 || dstH <= 0 || (dstW >= src.width && dstH >= src.height)) return src;
+  dstW = std::min(dstW, src.width);
+  dstH = std::min(dstH, src.height);
+  const std::vector<Tap> tx = AreaTaps(src.width, dstW), ty = AreaTaps(src.height, dstH);
+
+  // Horizontal pass into premultiplied floats (dstW x srcH), then vertical into bytes.
+  std::vector<float> mid(static_cast<size_t>(dstW) * src.height * 4);
+  for (int y = 0; y < src.height; ++y) {
+    const uint8_t* row = src.Pixel(0, y);
+    float* out = mid.data() + static_cast<size_t>(y) * dstW * 4;
+    for (int x = 0; x < dstW; ++x) {
+      const Tap& t = tx[x];
+      float r = 0, g = 0, b = 0, a = 0;
+      const uint8_t* p = row + static_cast<size_t>(t.first) * 4;
+      for (float w : t.weights) {
+        const float wa = w * p[3];
+        r += wa * p[0];
+        g += wa * p[1];
+        b += wa * p[2];
+        a += wa;
+        p += 4;
+      }
+      out[x * 4 + 0] = r;
+      out[x * 4 + 1] = g;
+      out[x * 4 + 2] = b;
+      out[x * 4 + 3] = a;
+    }
+  }
+  Image dst;
+  dst.Resize(dstW, dstH);
+  std::vector<float> acc(static_cast<size_t>(dstW) * 4);
+  for (int y = 0; y < dstH; ++y) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    const Tap& t = ty[y];
+    for (size_t k = 0; k < t.weights.size(); ++k) {
+      const float w = t.weights[k];
+      const float* in = mid.data() + static_cast<size_t>(t.first + k) * dstW * 4;
+      for (int i = 0; i < dstW * 4; ++i) acc[i] += w * in[i];
+    }
+    uint8_t* out = dst.Pixel(0, y);
+    for (int x = 0; x < dstW; ++x) {
+      const float a = acc[x * 4 + 3];
+      if (a <= 0.0f) {
+        out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = out[x * 4 + 3] = 0;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c)
+        out[x * 4 + c] = static_cast<uint8_t>(std::clamp(acc[x * 4 + c] / a + 0.5f, 0.0f, 255.0f));
+      out[x * 4 + 3] = static_cast<uint8_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+    }
+  }
+  return dst;
+}
+
+}  // namespace engine

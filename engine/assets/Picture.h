@@ -1,0 +1,27 @@
+#pragma once
+// Picture decoding and fitting, safe to call from worker threads.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Image.h"
+
+namespace engine {
+
+// Decodes PNG, JPEG (or any format SDL_image knows) by content into RGBA. False, with a log
+// line naming `what`, for empty or corrupt data.
+bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Image& out);
+inline bool DecodePicture(const std::vector<uint8_t>& bytes, std::string_view what, Image& out) {
+  return DecodePicture(bytes.data(), bytes.size(), what, out);
+}
+
+// The size a w x h picture takes when it must fit inside maxW x maxH: never larger than the
+// original, aspect ratio kept, at least 1 x 1. A limit of 0 (or less) leaves that axis free.
+void FitSize(int w, int h, int maxW, int maxH, int* outW, int* outH);
+
+// Area-averaging downscale (each destination pixel is the coverage-weighted mean of the source
+// pixels under it, weighted by alpha so transparent edges do not darken). A target as large as
+// the source, or larger, returns a copy.
+Image ScaleDown(const Image& src, int dstW, int dstH);
+
+}  // namespace engine
