@@ -219,7 +219,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       const size_t bytes = next->ok && !next->cached ? next->pixels.rgba.size() : 0;
       if (stats.uploads + stats.callbacks > 0) {
         const double estimate = bytes / double(1 << 20) * c.msPerMB;
-        if (MsSince(start) + estimate > c.settings.frameBudgetMs) break;
+        if (MsSince(start) + estimate >= c.settings.frameBudgetMs) break;
         if (stats.bytes + bytes > c.settings.frameBudgetBytes) break;
       }
       job = std::move(c.ready.front());
