@@ -19,6 +19,7 @@ class Component : public Object {
   ~Component() override = default;
 
   Node& node() const { return *node_; }
+  bool HasNode() const { return node_ != nullptr; }
   World& world() const;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);

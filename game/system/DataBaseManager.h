@@ -1,0 +1,171 @@
+#pragma once
+// The player record: every value kept between launches, read and written through the
+// preference store, plus the configured tables several screens share (the progress track, the
+// furniture counts, the items badged as new). Calendar days and the first daily bonus live in
+// DataBaseManager.Calendar.cpp.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/scene/Component.h"
+#include "game/extensions/BSingleton.h"
+#include "game/system/CONFIG.h"
+#include "game/system/LeaderboardData.h"
+
+namespace engine {
+class Preferences;
+class Random;
+}
+
+namespace DataCore {
+
+// A UTC calendar date (midnight).
+struct Date {
+  int year = 1970, month = 1, day = 1;
+  bool operator==(const Date&) const = default;
+  static Date FromUtcSeconds(int64_t utc);
+};
+
+class DataBaseManager : public engine::Component, public game::BSingleton<DataBaseManager> {
+ public:
+  explicit DataBaseManager(engine::Preferences* store);
+  static DataBaseManager* Instance() { return game::BSingleton<DataBaseManager>::Instance(); }
+
+  // ---- configured content ----
+  std::vector<LeaderboardData> lstLeaderboard;
+  std::array<int, 3> furnitureItems{12, 12, 12};
+  std::vector<std::string> newItems;
+  engine::RoutineHandle showFirstDaily;
+  // Runs when a new calendar day was counted (the notification request hangs here).
+  std::function<void()> onNewDayCounted;
+
+  // ---- wallet and progress ----
+  int GetMoney() const;
+  void SetMoney(int money);
+  int GetUserHeart() const;
+  void SetUserHeart(int heart);  // also unlocks the items of reached steps
+  int GetFurnitureKeys() const;
+  void SetFurnitureKeys(int value);
+  int GetUserRank() const;
+  void SetUserRank(int rank);
+  // Improves the rank by a random amount in [minValue, maxValue); never below 1.
+  void UpRank(int minValue, int maxValue);
+  void UpRank(int minValue, int maxValue, engine::Random& random);
+  int GetLeaderboardUserIndex() const;
+  void CheckUnlockedLeaderboard();
+  bool GetUnlockedLeaderboard(int id) const;
+  void SetUnlockedLeaderboard(int id);
+
+  // ---- settings and profile ----
+  int GetSoundStatus() const;
+  void SetSoundStatus(int status);
+  int GetMusicStatus() const;
+  void SetMusicStatus(int status);
+  std::string GetDisplayName() const;
+  void SetDisplayName(const std::string& name);
+  int GetAvatarId() const;
+  void SetAvatarId(int id);
+
+  // ---- wardrobe ----
+  std::string GetItemCharacter() const;
+  void SetItemCharacter(const std::string& itemName);
+  std::string GetItemUnlock() const;
+  void SetItemUnlock(const std::string& itemName);
+  bool GetUnlockedItemUI(const std::string& itemName) const;
+  void SetUnlockedItemUI(const std::string& itemName);
+  bool GetUnlockedPose(int id) const;
+  void SetUnlockedPose(int id);
+  bool GetUnlockedBackground(int id) const;
+  void SetUnlockedBackground(int id);
+  int GetSwitchBackground(int id) const;
+  void SetSwitchBackground(int id, int value);
+  int GetAmountShuffleCharacter() const;
+  void SetAmountShuffleCharacter(int amount);
+
+  // ---- archives ----
+  int GetAmountSavedArchives() const;
+  void SetAmountSavedArchives(int amount);
+  void SetDeleteArchivesId(int id);
+  std::vector<int> GetDeleteArchivesIds() const;
+  std::string GetArchivesFullItem(int id) const;
+  void SetArchivesFullItem(int id, const std::string& value);
+  int GetArchivesBackgroundId(int archivesId) const;
+  void SetArchivesBackgroundId(int archivesId, int value);
+  std::string GetArchiveName(int id) const;
+  void SetArchiveName(int id, const std::string& value);
+  int GetChoosedOutfitId() const;
+  void SetChoosedOutfitId(int id);
+  int GetGalleryId() const;
+  void SetGalleryId(int id);
+
+  // ---- guides, prompts and counters ----
+  int GetRateViewStatus() const;
+  void SetRateViewStatus(int status);
+  int GetTutId() const;
+  void SetTutId(int id);
+  int GetGuideFurniture() const;
+  void SetGuideFurniture(int value);
+  int GetCountCompletedProcess() const;
+  void SetCountCompletedProcess(int amount);
+  bool GetFirstShowGamePlay() const;
+  void SetFirstShowGamePlay();
+  bool GetCanShowResume() const;
+  void SetCanShowResume();
+  int GetAmountCharacterCreated() const;
+  void SetAmountCharacterCreated(int amount);
+  int GetAmountClickTab() const;
+  void SetAmountClickTab(int amount);
+  int GetAmountStartCreateDoll() const;
+  void SetAmountStartCreateDoll(int amount);
+  bool GetFisnishTabHead() const;
+  void SetFisnishTabHead();
+  bool GetFisnishTabBody() const;
+  void SetFisnishTabBody();
+  bool GetFisnishTabLimb() const;
+  void SetFisnishTabLimb();
+  bool GetFisnishTabAcc() const;
+  void SetFisnishTabAcc();
+
+  // ---- rooms ----
+  int GetUnlockedFurnitureRoomId() const;
+  void SetUnlockedFurnitureRoomId(int value);
+  int GetCurrentFurnitureRoomId() const;
+  void SetCurrentFurnitureRoomId(int value);
+  int GetAmountItemsFurnitureRoom(int id) const;
+  void SetAmountItemsFurnitureRoom(int id, int value);
+  int GetChoosedFurnitureItemId(int roomId, int itemId) const;
+  void SetChoosedFurnitureItemId(int roomId, int itemId, int value);
+
+  // ---- calendar (DataBaseManager.Calendar.cpp) ----
+  static std::string ConvertDateTimeToSring(const Date& date);
+  // False when the text is not three decimal numbers joined by "_".
+  static bool ConvertStringToDateTime(const std::string& value, Date* out);
+  static int CompareDateTime(const Date& a, const Date& b);
+  int GetOpenDay() const;
+  void SetOpenDay(int day);
+  void SetCurrentOpenDay(const Date& date);
+  // Counts today when it is a later UTC day than the last counted one.
+  void CheckCurrentOpenDay(const Date& today);
+  bool GetDailyBonusReceived(int day) const;
+  void SetDailyBonusReceived(int day);
+  bool GetShowedDailyBosnus(const Date& date) const;
+  void SetShowedDailyBosnus(const Date& date);
+
+  engine::Preferences* store() const { return store_; }
+
+ protected:
+  void Start() override;
+
+ private:
+  int Int(const std::string& key, int def) const;
+  void SetInt(const std::string& key, int value);
+  std::string Str(const std::string& key, const std::string& def) const;
+  void SetStr(const std::string& key, const std::string& value);
+
+  engine::Preferences* store_;
+};
+
+}  // namespace DataCore
