@@ -1,0 +1,86 @@
+#pragma once
+// Pointer and keyboard dispatch for the interface, a World service. The app feeds it pointer
+// positions in layout units and text/keys; it raycasts the World and calls the handlers.
+//
+//   down:  the topmost raycast target under the pointer is pressed; the first down, up and
+//          click handlers on it or up its parents are remembered. A target inside a subtree
+//          that is not interactable (CanvasGroup) gets no down, up or click.
+//   move:  once the pointer has moved dragThreshold units from where it went down, the nearest
+//          drag handler (a ScrollRect, a Slider) takes over: the press ends (up, no click) and
+//          begin-drag / drag follow.
+//   up:    up to the pressed handler; a click when no drag began and the topmost target's
+//          click handler is still the pressed one; end-drag to the dragging handler.
+// Any target swallows the pointer, handler or not, so a full-screen cover blocks what is below.
+// A press anywhere but on the focused text handler ends its editing.
+// Only pointer 0 counts unless multi-touch is on.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class EventSystem {
+ public:
+  // Registers itself as the world's EventSystem service. It must not outlive the World's
+  // frames; it touches nothing of the World when it is destroyed.
+  explicit EventSystem(World& world);
+  ~EventSystem();
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
+
+  void PointerDown(Vec2 layoutPos, int pointerId = 0);
+  void PointerMove(Vec2 layoutPos, int pointerId = 0);
+  void PointerUp(Vec2 layoutPos, int pointerId = 0);
+  void TextInput(std::string_view utf8);
+  void Key(int sdlKeycode);
+
+  // The topmost raycast target at a point (null: nothing there receives pointers).
+  Component* TopmostTarget(Vec2 layoutPos);
+  // A pointer went down since the end of the previous frame (touch feedback plays there).
+  bool IsPointerDownThisFrame() const { return downThisFrame_; }
+  Vec2 LastPointerDown() const { return lastDown_; }
+  bool IsPointerDown(int pointerId = 0) const;
+  bool IsDragging(int pointerId = 0) const;
+  Vec2 PointerPosition(int pointerId = 0) const;
+
+  // Keyboard focus: the component (an ITextInputHandler) that text and keys go to.
+  void SetSelected(Component* c);
+  Component* Selected() const { return selected_.Get(); }
+
+  void SetMultiTouch(bool on) { multiTouch_ = on; }
+  bool multiTouch() const { return multiTouch_; }
+
+  // Layout units a pressed pointer moves before a drag starts.
+  float dragThreshold = 20;
+
+ private:
+  struct Pointer {
+    int id = 0;
+    bool down = false;
+    bool dragging = false;
+    Vec2 pos, pressPos;
+    Ref<Component> target, press, release, click, drag;
+  };
+  Pointer* Find(int id);
+  const Pointer* Find(int id) const;
+  Pointer& Get(int id);
+  bool Accepts(int id) const { return id == 0 || multiTouch_; }
+  PointerEvent MakeEvent(const Pointer& p, Vec2 delta) const;
+  const RaycastHit* TopHit(Vec2 pos);
+  void EndPress(Pointer& p, bool click);
+
+  World& world_;
+  std::vector<Pointer> pointers_;
+  std::vector<RaycastHit> hits_;
+  Ref<Component> selected_;
+  bool multiTouch_ = false;
+  bool downThisFrame_ = false;
+  Vec2 lastDown_;
+  std::shared_ptr<EventSystem*> self_;  // lets the frame step know whether we are still here
+};
+
+}  // namespace engine

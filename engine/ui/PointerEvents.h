@@ -1,0 +1,71 @@
+#pragma once
+// What the EventSystem hands to components. A component takes part by deriving from the
+// handler interfaces it needs; the EventSystem finds the first enabled component implementing
+// an interface on the pointer's target node or up its parent chain.
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Component;
+
+struct PointerEvent {
+  int pointerId = 0;
+  Vec2 position;               // layout units
+  Vec2 pressPosition;          // where the pointer went down
+  Vec2 delta;                  // since the previous move of this pointer
+  Component* target = nullptr; // the raycast target pressed (may be gone by the next event)
+  bool dragging = false;
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(const PointerEvent& e) = 0;
+};
+
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  // Also sent when a press turns into a drag (the press is over then).
+  virtual void OnPointerUp(const PointerEvent& e) = 0;
+};
+
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(const PointerEvent& e) = 0;
+};
+
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  // On the press, before any drag: a moving list stops under the finger.
+  virtual void OnInitializePotentialDrag(const PointerEvent&) {}
+  virtual void OnBeginDrag(const PointerEvent& e) = 0;
+};
+
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(const PointerEvent& e) = 0;
+};
+
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(const PointerEvent& e) = 0;
+};
+
+// The component with keyboard focus (an input field) receives text and keys.
+class ITextInputHandler {
+ public:
+  virtual ~ITextInputHandler() = default;
+  virtual void OnSelect() {}
+  virtual void OnDeselect() {}
+  virtual void OnTextInput(std::string_view utf8) = 0;
+  virtual void OnKey(int sdlKeycode) = 0;
+};
+
+}  // namespace engine

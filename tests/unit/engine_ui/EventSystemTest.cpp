@@ -1,0 +1,209 @@
+// Pointer dispatch: who receives a tap, what blocks it, when a click is cancelled.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "tests/unit/engine_ui/UiTestUtil.h"
+
+namespace engine {
+namespace {
+
+using uitest::UiWorld;
+
+TEST(EventSystem, OnlyTheTopmostTargetReceivesATap) {
+  struct Case {
+    const char* name;
+    bool topInteractable;
+    bool topIsTarget;
+    int wantBottom, wantTop;
+  };
+  const Case cases[] = {
+      {"top button takes it", true, true, 0, 1},
+      {"disabled top button swallows it, firing nothing", false, true, 0, 0},
+      {"top image that is no target lets it through", true, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    int bottom = 0, top = 0;
+    UiWorld::ButtonBox(ui.canvas, "bottom", {0, 0}, {300, 300}, &bottom);
+    Button* b = UiWorld::ButtonBox(ui.canvas, "top", {50, 0}, {300, 300}, &top);
+    b->interactable = c.topInteractable;
+    b->node().GetComponent<Image>()->raycastTarget = c.topIsTarget;
+    ui.Frame();
+    ui.Tap({20, 0});
+    EXPECT_EQ(bottom, c.wantBottom);
+    EXPECT_EQ(top, c.wantTop);
+    ui.Tap({-140, 0});  // only the bottom one is here
+    EXPECT_EQ(bottom, c.wantBottom + 1);
+  }
+}
+
+TEST(EventSystem, FullScreenCoverOnAHigherCanvasBlocksEverythingBelow) {
+  UiWorld ui;
+  int clicks = 0;
+  Button* b = UiWorld::ButtonBox(ui.canvas, "okBtn", {0, 0}, {200, 100}, &clicks);
+  Node* overlay = ui.MakeCanvas("Overlay", 10);
+  Node* cover = overlay->AddChild("cover");
+  cover->StretchToParent();
+  cover->AddComponent<Image>()->color = Color::Clear();  // invisible, still a target
+
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ui.events->TopmostTarget({0, 0})->node().name(), "cover");
+
+  cover->SetActive(false);
+  EXPECT_EQ(&ui.events->TopmostTarget({0, 0})->node(), &b->node());
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(EventSystem, CanvasGroupRaycastAndInteractableFlags) {
+  struct Case {
+    const char* name;
+    bool blocksRaycasts, interactable;
+    int wantUnder, wantInGroup;
+  };
+  // A group holding a button lies over another button.
+  const Case cases[] = {
+      {"group on: its button takes the tap", true, true, 0, 1},
+      {"blocksRaycasts off: the tap passes through the group", false, true, 1, 0},
+      {"interactable off: the group still swallows, nothing fires", true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    int under = 0, inGroup = 0;
+    UiWorld::ButtonBox(ui.canvas, "under", {0, 0}, {300, 300}, &under);
+    Node* panel = UiWorld::Box(ui.canvas, "panel", {0, 0}, {400, 400});
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = c.blocksRaycasts;
+    group->interactable = c.interactable;
+    Button* inner = UiWorld::ButtonBox(panel, "inner", {0, 0}, {300, 300}, &inGroup);
+    ui.Frame();
+    ui.Tap({0, 0});
+    EXPECT_EQ(under, c.wantUnder);
+    EXPECT_EQ(inGroup, c.wantInGroup);
+    EXPECT_EQ(inner->IsInteractable(), c.interactable);
+    EXPECT_EQ(inner->node().GetComponent<Image>()->tint == inner->disabledTint, !c.interactable)
+        << "a button below a non-interactable group shows the disabled tint";
+  }
+}
+
+TEST(EventSystem, ClickNeedsTheUpOverThePressedButton) {
+  UiWorld ui;
+  int clicks = 0;
+  UiWorld::ButtonBox(ui.canvas, "btn", {0, 0}, {200, 200}, &clicks);
+  UiWorld::ImageBox(ui.canvas, "elsewhere", {400, 0}, {200, 200});
+  ui.Frame();
+
+  ui.Drag({0, 0}, {400, 0}, 4);  // no drag handler: a press that ends outside
+  EXPECT_EQ(clicks, 0) << "released over another target";
+  ui.Drag({0, 0}, {900, 900}, 4);
+  EXPECT_EQ(clicks, 0) << "released over nothing";
+
+  ui.events->PointerDown({0, 0});
+  ui.events->PointerMove({400, 0});
+  ui.events->PointerMove({30, 10});
+  ui.events->PointerUp({30, 10});
+  EXPECT_EQ(clicks, 1) << "out and back in before the release still clicks";
+}
+
+TEST(EventSystem, DraggingAButtonInsideAScrollRectCancelsThePress) {
+  UiWorld ui;
+  Image* viewImg = UiWorld::ImageBox(ui.canvas, "view", {0, 0}, {400, 600});
+  Node* content = viewImg->node().AddChild("content");
+  content->SetAnchors({0.5f, 1}, {0.5f, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetSizeDelta({400, 2000});
+  auto* scroll = viewImg->node().AddComponent<ScrollRect>();
+  scroll->content = Ref<Node>(content);
+  int clicks = 0;
+  Button* b = UiWorld::ButtonBox(content, "row", {0, -150}, {400, 200}, &clicks);
+  b->node().SetAnchors({0.5f, 1}, {0.5f, 1});
+  ui.Frame();
+
+  const Vec2 onRow = b->node().WorldMatrix().TransformPoint2({0, 0});
+  ui.events->PointerDown(onRow);
+  ui.Frames(10);
+  EXPECT_TRUE(b->IsPressed());
+  EXPECT_NEAR(b->node().localScale().x, b->pressedScale, 1e-4) << "held: shrunk";
+  for (int i = 1; i <= 10; ++i) {
+    ui.events->PointerMove(onRow + Vec2{0, 20.0f * i});
+    ui.Frame();
+  }
+  EXPECT_FALSE(b->IsPressed()) << "the drag took the pointer from the button";
+  EXPECT_TRUE(scroll->IsDragging());
+  ui.events->PointerUp(onRow + Vec2{0, 200});
+  ui.Frames(30);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_GT(content->anchoredPosition().y, 150) << "the list followed the finger up";
+  EXPECT_NEAR(b->node().localScale().x, 1.0f, 1e-4) << "back to rest after the cancel";
+}
+
+TEST(EventSystem, PointerDownThisFrameLastsOneFrame) {
+  UiWorld ui;
+  ui.Frame();
+  EXPECT_FALSE(ui.events->IsPointerDownThisFrame());
+  ui.events->PointerDown({120, -40});  // on nothing: still reported, for touch feedback
+  EXPECT_TRUE(ui.events->IsPointerDownThisFrame());
+  EXPECT_EQ(ui.events->LastPointerDown(), (Vec2{120, -40}));
+  ui.Frame();
+  EXPECT_FALSE(ui.events->IsPointerDownThisFrame());
+  ui.events->PointerUp({120, -40});
+  EXPECT_EQ(ui.events->LastPointerDown(), (Vec2{120, -40}));
+}
+
+TEST(EventSystem, SecondPointerCountsOnlyWithMultiTouch) {
+  UiWorld ui;
+  int clicks = 0;
+  UiWorld::ButtonBox(ui.canvas, "btn", {0, 0}, {200, 200}, &clicks);
+  ui.Frame();
+  ui.events->PointerDown({0, 0}, 1);
+  ui.events->PointerUp({0, 0}, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(ui.events->IsPointerDownThisFrame());
+  ui.events->SetMultiTouch(true);
+  ui.events->PointerDown({0, 0}, 1);
+  ui.events->PointerUp({0, 0}, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(EventSystem, ListenersCanBeRemovedAndAThrowingOneDoesNotStopTheRest) {
+  UiWorld ui;
+  int clicks = 0;
+  Button* b = UiWorld::ButtonBox(ui.canvas, "btn", {0, 0}, {200, 200}, &clicks);
+  int second = 0;
+  const int id = b->AddListener([] { throw std::runtime_error("boom"); });
+  b->AddListener([&] { ++second; });
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_TRUE(b->RemoveListener(id));
+  EXPECT_FALSE(b->RemoveListener(id));
+  b->RemoveAllListeners();
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(second, 1);
+}
+
+TEST(EventSystem, AButtonDestroyedByItsOwnClickLeavesNothingDangling) {
+  UiWorld ui;
+  int clicks = 0;
+  Button* b = UiWorld::ButtonBox(ui.canvas, "btn", {0, 0}, {200, 200}, &clicks);
+  World& w = ui.world;
+  Node* n = &b->node();
+  b->AddListener([&w, n] { w.Destroy(n); });
+  ui.events->PointerDown({0, 0});
+  ui.events->PointerUp({0, 0});
+  EXPECT_EQ(clicks, 1);
+  ui.Frame();
+  EXPECT_EQ(ui.canvas->ChildCount(), 0u);
+  ui.Tap({0, 0});
+  EXPECT_EQ(ui.events->TopmostTarget({0, 0}), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
