@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -106,6 +107,19 @@ struct PreferencesOpener {
     return true;
   }
 
+  // An absent or empty file (a new store) or one that starts with SQLite's header.
+  static bool HeaderLooksRight(const std::string& path, std::string* why) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // absent; anything else is for sqlite3_open to report
+    char head[100];
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, 16 bytes
+    if (n == 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0)) return true;
+    *why = "not an SQLite store (bad header)";
+    return false;
+  }
+
   // Renames the store and its -wal/-shm companions to <path>.corrupt-<stamp>[...]; the path
   // the store went to, or empty when it could not be moved.
   static std::string MoveAside(const std::string& path) {
@@ -143,7 +157,10 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& profileDir) {
   }
   p->path_ = files::JoinPath(profileDir, kFileName);
   std::string why;
-  if (PreferencesOpener::TryOpen(*p, p->path_, &why)) {
+  // SQLite deletes a -wal it finds beside a file it cannot read as a store, so a foreign or
+  // damaged header is caught here, before SQLite touches anything.
+  const bool headerOk = PreferencesOpener::HeaderLooksRight(p->path_, &why);
+  if (headerOk && PreferencesOpener::TryOpen(*p, p->path_, &why)) {
     p->persistent_ = true;
     log::Info("prefs: opened {} ({} values)", p->path_, p->values_.size());
     return p;
