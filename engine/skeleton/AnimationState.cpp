@@ -140,9 +140,11 @@ int AnimationState::AddCompleteListener(CompleteListener listener) {
 }
 
 void AnimationState::RemoveCompleteListener(int id) {
-  for (auto* list : {&listeners_, &addedListeners_})
-    for (auto& l : *list)
-      if (l.first == id) l.second = nullptr;
+  auto same = [id](const auto& l) { return l.first == id; };
+  addedListeners_.erase(std::remove_if(addedListeners_.begin(), addedListeners_.end(), same), addedListeners_.end());
+  // A running listener may remove itself: its closure must live until it returns.
+  if (dispatching_) removedListeners_.push_back(id);
+  else listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), same), listeners_.end());
 }
 
 void AnimationState::Advance(int trackIndex, float delta) {
@@ -186,18 +188,21 @@ void AnimationState::Update(float dt) {
   if (events_.empty() || dispatching_) return;
   dispatch_.swap(events_);
   ++dispatching_;
+  auto removed = [this](int id) {
+    return std::find(removedListeners_.begin(), removedListeners_.end(), id) != removedListeners_.end();
+  };
   for (const Event& ev : dispatch_) {
     if (std::find(retired_.begin(), retired_.end(), ev.serial) != retired_.end()) continue;
     for (size_t i = 0; i < listeners_.size(); ++i)
-      if (listeners_[i].second) listeners_[i].second(ev.track, ev.animation->name);
+      if (!removed(listeners_[i].first)) listeners_[i].second(ev.track, ev.animation->name);
   }
   --dispatching_;
   dispatch_.clear();
   retired_.clear();
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](auto& l) { return !l.second; }),
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return removed(l.first); }),
                    listeners_.end());
-  for (auto& l : addedListeners_)
-    if (l.second) listeners_.push_back(std::move(l));
+  removedListeners_.clear();
+  for (auto& l : addedListeners_) listeners_.push_back(std::move(l));
   addedListeners_.clear();
 }
 

@@ -110,6 +110,7 @@ class AnimationState {
   std::vector<Event> events_, dispatch_;
   std::vector<unsigned> retired_;  // entries replaced or cleared while listeners run
   std::vector<std::pair<int, CompleteListener>> listeners_, addedListeners_;
+  std::vector<int> removedListeners_;
   std::vector<uint8_t> marks_;
   struct Mix {
     const Animation* from;
