@@ -1,0 +1,128 @@
+// Text entry: focus by tap, limits in characters, backspace, end of editing.
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/InputField.h"
+#include "tests/unit/engine_ui/UiTestUtil.h"
+
+namespace engine {
+namespace {
+
+using uitest::UiWorld;
+
+struct FieldFixture {
+  UiWorld ui;
+  InputField* field;
+  Text* shown;
+  Text* hint;
+  std::vector<std::string> changes, ends;
+  explicit FieldFixture(int limit) {
+    Image* bg = UiWorld::ImageBox(ui.canvas, "nameInput", {0, 0}, {600, 100});
+    shown = UiWorld::Box(&bg->node(), "Text", {0, 0}, {560, 80})->AddComponent<Text>();
+    hint = UiWorld::Box(&bg->node(), "Placeholder", {0, 0}, {560, 80})->AddComponent<Text>();
+    hint->SetText("Your name");
+    field = bg->node().AddComponent<InputField>();
+    field->textComponent = Ref<Text>(shown);
+    field->placeholder = Ref<Text>(hint);
+    field->characterLimit = limit;
+    field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
+    field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+    UiWorld::ImageBox(ui.canvas, "elsewhere", {0, 500}, {200, 200});
+    ui.Frame();
+  }
+  void Focus() { ui.Tap({0, 0}); }
+};
+
+TEST(InputField, LimitCountsCharactersNotBytes) {
+  struct Case {
+    const char* name;
+    int limit;
+    std::vector<std::string> typed;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"ascii beyond the limit is dropped", 5, {"abc", "defg"}, "abcde"},
+      {"two-byte letters count once", 4, {"Zoé", "éé"}, "Zoéé"},
+      {"emoji (four bytes) count once", 3, {"\xF0\x9F\x8C\xB8", "ab", "c"}, "\xF0\x9F\x8C\xB8" "ab"},
+      {"no limit", 0, {"a long name with spaces"}, "a long name with spaces"},
+      {"control characters and malformed bytes are dropped", 10, {"a\tb\n", "\xC3", "c\xFF"}, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldFixture f(c.limit);
+    f.Focus();
+    ASSERT_TRUE(f.field->isFocused());
+    for (auto& t : c.typed) f.ui.events->TextInput(t);
+    EXPECT_EQ(f.field->text(), c.want);
+    EXPECT_EQ(f.shown->text(), c.want);
+    EXPECT_EQ(InputField::CharacterCount(f.field->text()) <= static_cast<size_t>(c.limit) || c.limit == 0, true);
+  }
+}
+
+TEST(InputField, SetTextIsCutToTheLimitToo) {
+  FieldFixture f(3);
+  f.field->SetText("ééééé");
+  EXPECT_EQ(f.field->text(), "ééé");
+}
+
+TEST(InputField, BackspaceRemovesAWholeCharacter) {
+  FieldFixture f(0);
+  f.Focus();
+  f.ui.events->TextInput("añ\xF0\x9F\x8C\xB8");
+  f.ui.events->Key(SDLK_BACKSPACE);
+  EXPECT_EQ(f.field->text(), "añ");
+  f.ui.events->Key(SDLK_BACKSPACE);
+  EXPECT_EQ(f.field->text(), "a");
+  f.ui.events->Key(SDLK_BACKSPACE);
+  f.ui.events->Key(SDLK_BACKSPACE);
+  EXPECT_EQ(f.field->text(), "");
+  EXPECT_EQ(f.changes, (std::vector<std::string>{"añ\xF0\x9F\x8C\xB8", "añ", "a", ""}));
+  EXPECT_TRUE(f.hint->node().activeSelf()) << "the placeholder is back for an empty field";
+}
+
+TEST(InputField, EnterOrATapElsewhereEndsEditing) {
+  FieldFixture f(12);
+  f.ui.events->TextInput("ignored");
+  EXPECT_EQ(f.field->text(), "") << "no focus, no typing";
+
+  f.Focus();
+  f.ui.events->TextInput("Mia");
+  EXPECT_FALSE(f.hint->node().activeSelf());
+  Node* caret = f.shown->node().Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  f.ui.events->Key(SDLK_RETURN);
+  EXPECT_FALSE(f.field->isFocused());
+  EXPECT_EQ(f.ends, (std::vector<std::string>{"Mia"}));
+  EXPECT_FALSE(caret->activeSelf());
+  f.ui.events->TextInput("x");
+  EXPECT_EQ(f.field->text(), "Mia");
+
+  f.Focus();
+  f.ui.events->TextInput("!");
+  f.ui.Tap({0, 20}) ;  // tapping the field again keeps the focus
+  EXPECT_TRUE(f.field->isFocused());
+  f.ui.Tap({0, 500});
+  EXPECT_FALSE(f.field->isFocused());
+  EXPECT_EQ(f.ends, (std::vector<std::string>{"Mia", "Mia!"}));
+}
+
+TEST(InputField, CaretBlinksWhileFocused) {
+  FieldFixture f(0);
+  f.Focus();
+  Node* caret = f.shown->node().Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  int on = 0, off = 0;
+  for (int i = 0; i < 120; ++i) {
+    f.ui.Frame();
+    (caret->activeSelf() ? on : off)++;
+  }
+  EXPECT_GT(on, 30);
+  EXPECT_GT(off, 30);
+}
+
+}  // namespace
+}  // namespace engine
