@@ -59,6 +59,9 @@ struct AsyncLoader::Core {
   std::mutex mutex;
   std::condition_variable wake, idle;
   std::deque<JobPtr> queue, ready;
+  // Pixel buffers already uploaded: freed by a worker, since returning megabytes to the system
+  // can cost the main thread a millisecond or more.
+  std::vector<std::vector<uint8_t>> trash;
   int busy = 0;
   bool stop = false;
   std::vector<std::thread> threads;
@@ -77,14 +80,29 @@ struct AsyncLoader::Core {
     wake.notify_one();
   }
 
+  void Discard(std::vector<uint8_t>&& pixels) {
+    {
+      std::lock_guard lock(mutex);
+      trash.push_back(std::move(pixels));
+    }
+    wake.notify_one();
+  }
+
   void WorkerLoop() {
     for (;;) {
       JobPtr job;
       bool live = false;
+      std::vector<std::vector<uint8_t>> garbage;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stop || !queue.empty(); });
+        wake.wait(lock, [&] { return stop || !queue.empty() || !trash.empty(); });
         if (stop) return;
+        if (queue.empty()) {
+          garbage.swap(trash);
+          lock.unlock();
+          garbage.clear();
+          continue;
+        }
         job = std::move(queue.front());
         queue.pop_front();
         ++busy;
@@ -252,7 +270,10 @@ LoaderFrameStats AsyncLoader::Pump() {
       }
       continue;
     }
-    if (!job->ok || live.empty()) continue;  // failures were logged where they happened
+    if (!job->ok || live.empty()) {  // failures were logged where they happened
+      if (!job->pixels.rgba.empty()) c.Discard(std::move(job->pixels.rgba));
+      continue;
+    }
 
     TexturePtr tex = job->cached;
     if (!tex) {
@@ -265,6 +286,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       const double ms = MsSince(t0);
       const size_t bytes = job->pixels.rgba.size();
       if (bytes >= (64u << 10)) c.msPerMB = 0.7 * c.msPerMB + 0.3 * (ms / (bytes / double(1 << 20)));
+      c.Discard(std::move(job->pixels.rgba));
       job->pixels = Image{};
       ++stats.uploads;
       stats.bytes += bytes;

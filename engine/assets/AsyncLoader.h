@@ -30,7 +30,7 @@ using TextureCallback = std::function<void(const TexturePtr&)>;
 
 struct AsyncLoaderSettings {
   int workers = 0;              // 0: 2 or 3, by the machine's cores
-  double frameBudgetMs = 4.0;   // main-thread time per frame for uploads and their callbacks
+  double frameBudgetMs = 3.0;   // main-thread time per frame for uploads and their callbacks
   size_t frameBudgetBytes = 32u << 20;  // pixel bytes uploaded per frame at most
 };
 

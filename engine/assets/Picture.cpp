@@ -83,12 +83,39 @@ std::vector<Tap> AreaTaps(int srcLen, int dstLen) {
   return taps;
 }
 
+// Exactly half in both directions (a full-canvas picture on a half-size window): 2 x 2 blocks
+// in integers, the same result as the general filter at a fraction of its cost.
+Image HalveExactly(const Image& src) {
+  Image dst;
+  dst.Resize(src.width / 2, src.height / 2);
+  for (int y = 0; y < dst.height; ++y) {
+    const uint8_t* r0 = src.Pixel(0, 2 * y);
+    const uint8_t* r1 = src.Pixel(0, 2 * y + 1);
+    uint8_t* out = dst.Pixel(0, y);
+    for (int x = 0; x < dst.width; ++x, r0 += 8, r1 += 8, out += 4) {
+      const uint32_t a0 = r0[3], a1 = r0[7], a2 = r1[3], a3 = r1[7];
+      const uint32_t sa = a0 + a1 + a2 + a3;
+      if (sa == 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t sum = r0[c] * a0 + r0[4 + c] * a1 + r1[c] * a2 + r1[4 + c] * a3;
+        out[c] = static_cast<uint8_t>((sum + sa / 2) / sa);
+      }
+      out[3] = static_cast<uint8_t>((sa + 2) / 4);
+    }
+  }
+  return dst;
+}
+
 }  // namespace
 
 Image ScaleDown(const Image& src, int dstW, int dstH) {
   if (src.Empty() || dstW <= 0 || dstH <= 0 || (dstW >= src.width && dstH >= src.height)) return src;
   dstW = std::min(dstW, src.width);
   dstH = std::min(dstH, src.height);
+  if (src.width == dstW * 2 && src.height == dstH * 2) return HalveExactly(src);
   const std::vector<Tap> tx = AreaTaps(src.width, dstW), ty = AreaTaps(src.height, dstH);
 
   // Horizontal pass into premultiplied floats (dstW x srcH), then vertical into bytes.

@@ -45,7 +45,7 @@ Vec2 Dir(float degrees) { return {std::cos(degrees * kDeg2Rad), std::sin(degrees
 
 float UniformScale(const Affine& m) { return std::sqrt(std::fabs(m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0])); }
 
-constexpr int kDotSegments = 10;
+constexpr int kDotSegments = 8;  // round enough at particle sizes
 
 }  // namespace
 
@@ -196,16 +196,18 @@ void ParticleSystem::OnDraw(DrawContext& ctx) {
   }
   const bool sizeCurve = !sizeOverLifetime.keys.empty(), colorCurve = !colorOverLifetime.keys.empty();
   const size_t n = particles_.size();
-  verts_.clear();
-  indices_.clear();
-  verts_.reserve(n * (dots ? kDotSegments + 1 : 4));
-  indices_.reserve(n * (dots ? kDotSegments * 3 : 6));
+  const size_t perVerts = dots ? kDotSegments + 1 : 4, perIdx = dots ? kDotSegments * 3 : 6;
+  verts_.resize(n * perVerts);
+  indices_.resize(n * perIdx);
   static const auto rim = [] {
     std::array<Vec2, kDotSegments> r{};
     for (int i = 0; i < kDotSegments; ++i) r[i] = Dir(360.0f * i / kDotSegments);
     return r;
   }();
 
+  DrawVertex* v = verts_.data();
+  int* idx = indices_.data();
+  int base = 0;
   for (const Particle& p : particles_) {
     const float t = p.age / p.life;
     const float size = sizeCurve ? p.size * sizeOverLifetime.Evaluate(t) : p.size;
@@ -219,24 +221,26 @@ void ParticleSystem::OnDraw(DrawContext& ctx) {
       sn = std::sin(p.rotation * kDeg2Rad);
     }
     auto at = [&](float x, float y) { return xf.Apply({p.pos.x + x * cs - y * sn, p.pos.y + x * sn + y * cs}); };
-    const int base = static_cast<int>(verts_.size());
     if (dots) {
-      verts_.push_back({xf.Apply(p.pos), {0.5f, 0.5f}, c});
-      for (int i = 0; i < kDotSegments; ++i) verts_.push_back({at(rim[i].x * hw, rim[i].y * hw), {0.5f, 0.5f}, c});
+      *v++ = {xf.Apply(p.pos), {0.5f, 0.5f}, c};
+      for (int i = 0; i < kDotSegments; ++i) *v++ = {at(rim[i].x * hw, rim[i].y * hw), {0.5f, 0.5f}, c};
       for (int i = 0; i < kDotSegments; ++i) {
-        indices_.push_back(base);
-        indices_.push_back(base + 1 + i);
-        indices_.push_back(base + 1 + (i + 1) % kDotSegments);
+        *idx++ = base;
+        *idx++ = base + 1 + i;
+        *idx++ = base + 1 + (i + 1) % kDotSegments;
       }
-      continue;
+    } else {
+      // Corners counter-clockwise from the top left (y up); texture rows run down.
+      *v++ = {at(-hw, hh), {u0, v0}, c};
+      *v++ = {at(-hw, -hh), {u0, v1}, c};
+      *v++ = {at(hw, -hh), {u1, v1}, c};
+      *v++ = {at(hw, hh), {u1, v0}, c};
+      for (int k : {0, 1, 2, 0, 2, 3}) *idx++ = base + k;
     }
-    // Corners counter-clockwise from the top left (y up); texture rows run down.
-    verts_.push_back({at(-hw, hh), {u0, v0}, c});
-    verts_.push_back({at(-hw, -hh), {u0, v1}, c});
-    verts_.push_back({at(hw, -hh), {u1, v1}, c});
-    verts_.push_back({at(hw, hh), {u1, v0}, c});
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    base += static_cast<int>(perVerts);
   }
+  verts_.resize(v - verts_.data());
+  indices_.resize(idx - indices_.data());
   if (verts_.empty()) return;
   ctx.list->AddMesh(ctx.SortKey(), ctx.clip, textured ? sprite->texture : nullptr, verts_.data(), verts_.size(),
                     indices_.data(), indices_.size());

@@ -7,7 +7,7 @@ namespace engine {
 Texture::Texture(SDL_Texture* tex, int w, int h, std::string name) : tex_(tex), w_(w), h_(h), name_(std::move(name)) {}
 
 Texture::~Texture() {
-  if (tex_) SDL_DestroyTexture(tex_);
+  if (tex_ && (!hasOwner_ || !owner_.expired())) SDL_DestroyTexture(tex_);
 }
 
 std::shared_ptr<Sprite> Sprite::Whole(TexturePtr tex, std::string name) {

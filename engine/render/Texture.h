@@ -20,11 +20,19 @@ class Texture {
   int Width() const { return w_; }
   int Height() const { return h_; }
   const std::string& Name() const { return name_; }
+  // Ties the handle to its renderer's lifetime: once the renderer is gone (which frees every
+  // texture it made), dropping a leftover Texture no longer touches SDL.
+  void SetOwner(std::weak_ptr<const void> renderer) {
+    owner_ = std::move(renderer);
+    hasOwner_ = true;
+  }
 
  private:
   SDL_Texture* tex_;
   int w_, h_;
   std::string name_;
+  std::weak_ptr<const void> owner_;
+  bool hasOwner_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

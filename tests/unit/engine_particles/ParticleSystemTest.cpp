@@ -306,8 +306,8 @@ TEST_F(ParticlesTest, DrawsOneMeshOfQuadsInTheNodesLayerWithLifetimeCurves) {
 
   ps->roundDots = true;
   list = Draw();
-  EXPECT_EQ(list.commands[0].vertexCount, 3u * 11u);
-  EXPECT_EQ(list.commands[0].indexCount, 3u * 30u);
+  EXPECT_EQ(list.commands[0].vertexCount, 3u * 9u) << "a centre and eight rim points each";
+  EXPECT_EQ(list.commands[0].indexCount, 3u * 24u);
 
   ps->Stop(true);
   EXPECT_TRUE(Draw().commands.empty()) << "nothing to draw, no command";

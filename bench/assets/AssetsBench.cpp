@@ -1,0 +1,147 @@
+// The main thread while 21 full-canvas pictures (1080 x 1920 JPEG) load: every frame pumps the
+// loader, then sleeps out the rest of a 60 Hz frame, as a game's frame would. Reported per run:
+// the longest and the mean main-thread time a frame spent on uploads and callbacks. Textures are
+// made by SDL's software renderer, the headless path.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/assets/AsyncLoader.h"
+#include "engine/assets/Picture.h"
+#include "engine/assets/TextureCache.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPictures = 21;
+
+// Pictures with real detail (gradients and grain), so decoding costs what a photo costs.
+struct Fixture {
+  std::filesystem::path dir;
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* renderer = nullptr;
+
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("pastelia-bench-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Background");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    uint32_t seed = 1;
+    for (int i = 0; i < kPictures; ++i) {
+      auto* px = static_cast<uint8_t*>(s->pixels);
+      for (int y = 0; y < 1920; ++y)
+        for (int x = 0; x < 1080; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          uint8_t* p = px + y * s->pitch + x * 4;
+          p[0] = uint8_t(x * 255 / 1080 + (seed >> 28));
+          p[1] = uint8_t(y * 255 / 1920 + i * 10);
+          p[2] = uint8_t(((x + y) / 8 + (seed >> 29)) & 0xFF);
+          p[3] = 255;
+        }
+      IMG_SaveJPG(s, (dir / ("Background/" + std::to_string(i) + ".jpg")).c_str(), 90);
+    }
+    SDL_FreeSurface(s);
+    target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(target);
+  }
+  ~Fixture() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  TextureFactory Factory() {
+    return [r = renderer](const Image& img, const std::string& name) -> TexturePtr {
+      SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+      if (!t) return nullptr;
+      SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+      return std::make_shared<Texture>(t, img.width, img.height, name);
+    };
+  }
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+// range(0): 1 = pictures kept at 540 x 960, 0 = full size; range(1): frame budget in ms (0: none).
+void BM_Load21Backgrounds(benchmark::State& state) {
+  Fixture& fx = Shared();
+  const bool fit = state.range(0) != 0;
+  AsyncLoaderSettings settings;
+  settings.frameBudgetMs = state.range(1) > 0 ? double(state.range(1)) : 1e9;
+  if (state.range(1) == 0) settings.frameBudgetBytes = SIZE_MAX;
+  double worst = 0, sum = 0, total = 0;
+  long frames = 0, busyFrames = 0;
+  for (auto _ : state) {
+    TextureCache cache;
+    AsyncLoader loader(DataFolder(fx.dir.string()), fx.Factory(), &cache, settings);
+    std::vector<SpritePtr> shown;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPictures; ++i)
+      loader.Load({"Background/" + std::to_string(i) + ".jpg", fit ? 540 : 0, fit ? 960 : 0},
+                  [&](const TexturePtr& t) { shown.push_back(Sprite::Whole(t)); });
+    while (loader.Pending() > 0) {
+      const auto frameStart = std::chrono::steady_clock::now();
+      const LoaderFrameStats s = loader.Pump();
+      worst = std::max(worst, s.ms);
+      if (s.uploads + s.callbacks > 0) {
+        sum += s.ms;
+        ++busyFrames;
+      }
+      ++frames;
+      std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+    }
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (shown.size() != size_t(kPictures)) state.SkipWithError("not every picture arrived");
+  }
+  const double runs = double(state.iterations());
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["mean_busy_frame_ms"] = busyFrames ? sum / busyFrames : 0;
+  state.counters["frames"] = frames / runs;
+  state.counters["all_loaded_ms"] = total / runs;
+  state.counters["workers"] = AsyncLoader(DataFolder(fx.dir.string()), nullptr).WorkerCount();
+}
+BENCHMARK(BM_Load21Backgrounds)
+    ->Args({1, 3})   // the default: fitted to the window, 3 ms budget
+    ->Args({1, 0})   // fitted, no budget
+    ->Args({0, 3})   // full size, 3 ms budget
+    ->Args({0, 0})   // full size, no budget
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One worker's share: read, decode and fit one picture.
+void BM_DecodeAndFitOne(benchmark::State& state) {
+  Fixture& fx = Shared();
+  DataFolder data(fx.dir.string());
+  const auto bytes = data.ReadBytes("Background/0.jpg");
+  for (auto _ : state) {
+    Image img;
+    DecodePicture(*bytes, "bench", img);
+    if (state.range(0)) img = ScaleDown(img, 540, 960);
+    benchmark::DoNotOptimize(img.rgba.data());
+  }
+  state.SetLabel(state.range(0) ? "decode + fit to 540x960" : "decode only");
+}
+BENCHMARK(BM_DecodeAndFitOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One main-thread upload, the unit the frame budget is made of.
+void BM_UploadOne(benchmark::State& state) {
+  Fixture& fx = Shared();
+  const int w = state.range(0) ? 540 : 1080, h = state.range(0) ? 960 : 1920;
+  Image img;
+  img.Resize(w, h);
+  auto factory = fx.Factory();
+  for (auto _ : state) benchmark::DoNotOptimize(factory(img, "bench"));
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_UploadOne)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace engine
