@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 
 namespace engine {

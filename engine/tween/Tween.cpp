@@ -150,7 +150,9 @@ void TweenManager::Replace(std::function<void()>& slot, std::function<void()> fn
 
 bool TweenManager::TargetGone(const Record& r) const { return r.hasLife && r.life.expired(); }
 
-void TweenManager::Call(const std::function<void()>& fn, const char* what) {
+// By value: a callback may replace itself while it runs, which would otherwise destroy the
+// closure under its own feet.
+void TweenManager::Call(std::function<void()> fn, const char* what) {
   if (!fn || rewinding_) return;
   try {
     fn();

@@ -215,7 +215,7 @@ class TweenManager : public std::enable_shared_from_this<TweenManager> {
   void Release(uint32_t index);
   void Sweep();
   bool TargetGone(const Record& r) const;
-  void Call(const std::function<void()>& fn, const char* what);
+  void Call(std::function<void()> fn, const char* what);
   void Replace(std::function<void()>& slot, std::function<void()> fn);
 
   World* world_;

@@ -44,7 +44,7 @@ engine::Text* Label(Node* parent, const char* name, const std::string& text, flo
   t->font = font;
   t->fontSize = size;
   t->color = c;
-  t->alignment = engine::TextAnchor::MiddleCenter;
+  t->alignment = engine::TextAlign::Center;
   t->raycastTarget = false;
   return t;
 }
@@ -98,7 +98,7 @@ void BuildDemoScene(engine::App& app, const Session& session) {
   countText->font = body;
   countText->fontSize = 64;
   countText->color = Color::FromHex("#5B3A63");
-  countText->alignment = engine::TextAnchor::MiddleCenter;
+  countText->alignment = engine::TextAlign::Center;
   countText->raycastTarget = false;
 
   Node* btn = Box(canvas, "pulseBtn", {520, 170}, {0, -160}, Color::FromHex("#FF6FA5"));

@@ -37,7 +37,9 @@ TEST(CommandLine, AcceptsAndRejects) {
     CommandLine cl = Make();
     const bool ok = cl.Parse(static_cast<int>(r.args.size()), r.args.data());
     EXPECT_EQ(ok, r.ok) << r.args.back();
-    if (!r.ok) EXPECT_NE(cl.error().find(r.errorPart), std::string::npos) << cl.error();
+    if (!r.ok) {
+      EXPECT_NE(cl.error().find(r.errorPart), std::string::npos) << cl.error();
+    }
   }
 }
 
