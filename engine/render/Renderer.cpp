@@ -1,0 +1,674 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderTarget.h"
+
+namespace engine {
+
+namespace {
+
+
+SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+
+uint32_t PackRgb(const Color& c) {
+  return (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | uint32_t(c.B8());
+}
+
+int RoundPx(float v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+size_t Renderer::TintKeyHash::operator()(const TintKey& k) const {
+  size_t h = std::hash<const void*>()(k.tex);
+  auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  mix((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y));
+  mix((uint64_t(uint32_t(k.w)) << 32) | uint32_t(k.h));
+  mix(k.rgb);
+  return h;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  if (!r->Init(settings)) return nullptr;
+  return r;
+}
+
+bool Renderer::Init(const RendererSettings& s) {
+  headless_ = s.headless;
+  int w = std::max(1, s.width), h = std::max(1, s.height);
+  if (headless_) {
+    // The software renderer on a plain surface needs no video driver at all.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+      log::Error("renderer: no off-screen surface of {}x{}: {}", w, h, SDL_GetError());
+      return false;
+    }
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+      log::Error("renderer: no software renderer: {}", SDL_GetError());
+      return false;
+    }
+    software_ = true;
+  } else {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Error("renderer: video could not start: {}", SDL_GetError());
+        return false;
+      }
+      quitVideo_ = true;
+    }
+    // The default portrait window shrinks to 90 % of a smaller display, keeping 9:16.
+    SDL_DisplayMode mode;
+    if (s.width == RendererSettings{}.width && s.height == RendererSettings{}.height &&
+        SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && mode.h * 0.9 < h) {
+      h = std::max(16, static_cast<int>(mode.h * 0.9));
+      w = std::max(9, h * 9 / 16);
+    }
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      log::Error("renderer: no window: {}", SDL_GetError());
+      return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    sdl_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!sdl_) {
+      log::Warn("renderer: no accelerated renderer ({}), using software", SDL_GetError());
+      sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl_) {
+      log::Error("renderer: no renderer at all: {}", SDL_GetError());
+      return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+      software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string_view(info.name) == "software";
+      log::Info("renderer: {} ({})", info.name, software_ ? "software" : "accelerated");
+    }
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (SDL_GetRendererOutputSize(sdl_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
+    outW_ = w;
+    outH_ = h;
+  }
+  view_ = MakeView(View{}.size, {0, 0}, outW_, outH_);
+  tintEnabled_ = software_;
+  return true;
+}
+
+Renderer::~Renderer() {
+  ClearTintCache();
+  tintSeen_.clear();
+  if (frameTex_) SDL_DestroyTexture(frameTex_);
+  // Textures still held elsewhere die with the SDL renderer; tell them not to free theirs.
+  life_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (quitVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Renderer::HandleResize() {
+  if (headless_ || !sdl_) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  outW_ = w;
+  outH_ = h;
+  // The output view is the one in use, or the one saved under the first pushed target.
+  View& out = targets_.empty() ? view_ : targets_.front().saved;
+  out = MakeView(out.size, out.centre, outW_, outH_);
+  currentClip_ = -2;
+}
+
+// ---- view ----------------------------------------------------------------------------------
+
+Renderer::View Renderer::MakeView(Vec2 size, Vec2 centre, int pw, int ph) {
+  View v;
+  v.size = {std::max(size.x, 1e-3f), std::max(size.y, 1e-3f)};
+  v.centre = centre;
+  v.pw = std::max(1, pw);
+  v.ph = std::max(1, ph);
+  v.ppu = std::min(v.pw / v.size.x, v.ph / v.size.y);
+  return v;
+}
+
+void Renderer::ApplyView(const View& v) {
+  view_ = v;
+  currentClip_ = -2;
+}
+
+void Renderer::SetView(Vec2 layoutSize) {
+  if (targets_.empty()) {
+    ApplyView(MakeView(layoutSize, {0, 0}, outW_, outH_));
+  } else {
+    View& out = targets_.front().saved;
+    out = MakeView(layoutSize, {0, 0}, outW_, outH_);
+  }
+}
+
+SDL_FPoint Renderer::ToPixel(Vec2 p) const {
+  return {view_.pw * 0.5f + (p.x - view_.centre.x) * view_.ppu, view_.ph * 0.5f - (p.y - view_.centre.y) * view_.ppu};
+}
+
+Vec2 Renderer::LayoutToPixel(Vec2 layout) const {
+  const SDL_FPoint p = ToPixel(layout);
+  return {p.x, p.y};
+}
+
+Vec2 Renderer::PixelToLayout(Vec2 px) const {
+  return {view_.centre.x + (px.x - view_.pw * 0.5f) / view_.ppu, view_.centre.y - (px.y - view_.ph * 0.5f) / view_.ppu};
+}
+
+// ---- frames --------------------------------------------------------------------------------
+
+bool Renderer::EnsureFrameTexture() {
+  if (frameTex_) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(frameTex_, nullptr, nullptr, &w, &h) == 0 && w == outW_ && h == outH_) return true;
+    SDL_DestroyTexture(frameTex_);
+    frameTex_ = nullptr;
+  }
+  frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  if (!frameTex_) {
+    log::Warn("renderer: no frame texture ({}); drawing straight to the window", SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void Renderer::BeginFrame(Color clear) {
+  ++frame_;
+  stats_ = {};
+  if (!targets_.empty()) {
+    log::Warn("renderer: {} render target(s) still pushed at the start of a frame", targets_.size());
+    while (!targets_.empty()) PopTarget();
+  }
+  // A GPU's back buffer is undefined after presenting, so frames go through a texture that
+  // can be read back later.
+  if (window_ && !software_ && EnsureFrameTexture()) SDL_SetRenderTarget(sdl_, frameTex_);
+  currentClip_ = -2;
+
+  // Copies whose source texture is gone are freed; seen-once tints are forgotten after a while.
+  for (auto it = tintLru_.begin(); it != tintLru_.end();) {
+    if (it->source.expired()) {
+      SDL_DestroyTexture(it->tinted);
+      tintBytes_ -= it->bytes;
+      tintIndex_.erase(it->key);
+      it = tintLru_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (tintSeen_.size() > 4 * tintMaxEntries_ || (frame_ % 64) == 0) {
+    std::erase_if(tintSeen_, [this](const auto& kv) { return kv.second + 64 < frame_; });
+  }
+  Clear(clear);
+}
+
+void Renderer::Clear(Color clear) {
+  if (Dropping()) return;
+  SDL_SetRenderDrawColor(sdl_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+  SDL_RenderClear(sdl_);
+}
+
+void Renderer::EndFrame() {
+  if (!targets_.empty()) {
+    log::Warn("renderer: {} render target(s) still pushed at the end of a frame", targets_.size());
+    while (!targets_.empty()) PopTarget();
+  }
+  if (headless_) {
+    SDL_RenderFlush(sdl_);
+    return;
+  }
+  if (frameTex_ && SDL_GetRenderTarget(sdl_) == frameTex_) {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(sdl_);
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void Renderer::Submit(DrawList& list) {
+  if (Dropping() || list.commands.empty()) return;
+  list.Sort();
+  currentClip_ = -2;
+  clipEmpty_ = false;
+  for (const DrawCommand& c : list.commands) {
+    if (c.clip != currentClip_) SetClip(list, c.clip);
+    if (clipEmpty_) continue;
+    if (c.kind == DrawCommand::Kind::Quad) DrawQuad(c);
+    else DrawMesh(list, c);
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  currentClip_ = -1;
+  clipEmpty_ = false;
+}
+
+void Renderer::SetClip(const DrawList& list, int clip) {
+  currentClip_ = clip;
+  clipEmpty_ = false;
+  if (clip < 0 || clip >= static_cast<int>(list.clips.size())) {
+    currentClip_ = clip < 0 ? clip : -1;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return;
+  }
+  const Rect& r = list.clips[clip];
+  const SDL_FPoint a = ToPixel({r.x, r.y + r.h}), b = ToPixel({r.x + r.w, r.y});
+  const int x0 = std::max(0, RoundPx(a.x)), y0 = std::max(0, RoundPx(a.y));
+  const int x1 = std::min(view_.pw, RoundPx(b.x)), y1 = std::min(view_.ph, RoundPx(b.y));
+  // An empty rectangle would switch SDL's clipping off, so such draws are skipped instead.
+  if (x1 <= x0 || y1 <= y0) {
+    clipEmpty_ = true;
+    return;
+  }
+  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(sdl_, &rect);
+}
+
+void Renderer::DrawQuad(const DrawCommand& c) {
+  const Color& col = c.color;
+  if (col.a <= 0 || c.local.w == 0 || c.local.h == 0) return;
+  Affine2D m = c.transform;
+  Rect l = c.local;
+  // A negative extent is a mirror: fold it into the map so the rectangle is positive.
+  if (l.w < 0) {
+    m.a = -m.a, m.c = -m.c, l.x = -l.x, l.w = -l.w;
+  }
+  if (l.h < 0) {
+    m.b = -m.b, m.d = -m.d, l.y = -l.y, l.h = -l.h;
+  }
+  const float ppu = view_.ppu;
+
+  if (!c.texture) {
+    const SDL_Color sc = ToSdl(col);
+    SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
+    if (m.AxisAligned()) {
+      const SDL_FPoint p0 = ToPixel(m.Apply({l.x, l.y})), p1 = ToPixel(m.Apply({l.x + l.w, l.y + l.h}));
+      const int x0 = RoundPx(std::min(p0.x, p1.x)), x1 = RoundPx(std::max(p0.x, p1.x));
+      const int y0 = RoundPx(std::min(p0.y, p1.y)), y1 = RoundPx(std::max(p0.y, p1.y));
+      if (x1 <= x0 || y1 <= y0) return;
+      const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRect(sdl_, &r);
+      ++stats_.quads;
+      return;
+    }
+    SDL_Vertex v[4];
+    const Vec2 corners[4] = {{l.x, l.y + l.h}, {l.x + l.w, l.y + l.h}, {l.x, l.y}, {l.x + l.w, l.y}};
+    for (int i = 0; i < 4; ++i) v[i] = {ToPixel(m.Apply(corners[i])), sc, {0, 0}};
+    static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
+    ++stats_.geometry;
+    return;
+  }
+
+  const Texture& tex = *c.texture;
+  SDL_Texture* handle = tex.Handle();
+  if (!handle) return;
+  SDL_Rect src;
+  if (c.src.w > 0 && c.src.h > 0) {
+    src = {RoundPx(c.src.x), RoundPx(c.src.y), RoundPx(c.src.w), RoundPx(c.src.h)};
+  } else {
+    src = {0, 0, tex.Width(), tex.Height()};
+  }
+  if (src.w <= 0 || src.h <= 0) return;
+
+  // Columns of the linear part: the images of the rectangle's x and y axes.
+  const float colXx = m.a, colXy = m.c, colYx = m.b, colYy = m.d;
+  const float lenX = std::sqrt(colXx * colXx + colXy * colXy), lenY = std::sqrt(colYx * colYx + colYy * colYy);
+  if (lenX == 0 || lenY == 0) return;
+  const float det = m.a * m.d - m.b * m.c;
+  const bool orthogonal = std::fabs(colXx * colYx + colXy * colYy) <= 1e-4f * lenX * lenY;
+
+  const bool tinted = col.r < 1 || col.g < 1 || col.b < 1;
+  auto prepare = [&](SDL_Rect& from) -> SDL_Texture* {
+    SDL_Texture* drawn = handle;
+    if (tinted && tintEnabled_) {
+      if (SDL_Texture* t = Tinted(c.texture, src, col)) {
+        drawn = t;
+        from = {0, 0, src.w, src.h};
+      }
+    }
+    if (drawn == handle) {
+      const SDL_Color sc = ToSdl(col);
+      SDL_SetTextureColorMod(drawn, sc.r, sc.g, sc.b);
+      SDL_SetTextureAlphaMod(drawn, sc.a);
+    } else {
+      SDL_SetTextureAlphaMod(drawn, col.A8());
+    }
+    return drawn;
+  };
+
+  if (m.AxisAligned() && m.a != 0 && m.d != 0) {
+    const SDL_FPoint p0 = ToPixel(m.Apply({l.x, l.y})), p1 = ToPixel(m.Apply({l.x + l.w, l.y + l.h}));
+    const int x0 = RoundPx(std::min(p0.x, p1.x)), x1 = RoundPx(std::max(p0.x, p1.x));
+    const int y0 = RoundPx(std::min(p0.y, p1.y)), y1 = RoundPx(std::max(p0.y, p1.y));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    // The picture's top is the rectangle's top (y up), so a positive d needs no flip.
+    int flip = SDL_FLIP_NONE;
+    if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_Rect from = src;
+    SDL_Texture* drawn = prepare(from);
+    if (flip == SDL_FLIP_NONE) {
+      SDL_RenderCopy(sdl_, drawn, &from, &dst);
+      ++stats_.quads;
+    } else {
+      SDL_RenderCopyEx(sdl_, drawn, &from, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      ++stats_.rotated;
+    }
+    return;
+  }
+
+  if (orthogonal) {
+    // Rotation with scale (and possibly a mirror): one rotated copy about the centre.
+    const SDL_FPoint cp = ToPixel(m.Apply({l.x + l.w * 0.5f, l.y + l.h * 0.5f}));
+    const float w = l.w * lenX * ppu, h = l.h * lenY * ppu;
+    const SDL_FRect dst{cp.x - w * 0.5f, cp.y - h * 0.5f, w, h};
+    // Layout angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+    const float angle = -std::atan2(colXy, colXx) * 180.0f / kPi;
+    // A mirroring map is a flip of the picture's y followed by the turn.
+    const int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_Rect from = src;
+    SDL_Texture* drawn = prepare(from);
+    SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++stats_.rotated;
+    return;
+  }
+
+  // Shear (or a projected 3D turn): two textured triangles.
+  const float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
+  const float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
+  const SDL_Color sc = ToSdl(col);
+  SDL_Vertex v[4] = {
+      {ToPixel(m.Apply({l.x, l.y + l.h})), sc, {u0, v0}},
+      {ToPixel(m.Apply({l.x + l.w, l.y + l.h})), sc, {u1, v0}},
+      {ToPixel(m.Apply({l.x, l.y})), sc, {u0, v1}},
+      {ToPixel(m.Apply({l.x + l.w, l.y})), sc, {u1, v1}},
+  };
+  static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
+  SDL_SetTextureColorMod(handle, 255, 255, 255);
+  SDL_SetTextureAlphaMod(handle, 255);
+  SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
+  ++stats_.geometry;
+}
+
+void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
+  if (c.vertexCount == 0 || c.indexCount == 0) return;
+  if (size_t(c.firstVertex) + c.vertexCount > list.vertices.size() ||
+      size_t(c.firstIndex) + c.indexCount > list.indices.size()) {
+    log::Warn("renderer: mesh range outside its draw list; skipped");
+    return;
+  }
+  const int* idx = list.indices.data() + c.firstIndex;
+  for (uint32_t i = 0; i < c.indexCount; ++i) {
+    if (idx[i] < 0 || idx[i] >= static_cast<int>(c.vertexCount)) {
+      log::Warn("renderer: mesh index {} outside its {} vertices; skipped", idx[i], c.vertexCount);
+      return;
+    }
+  }
+  scratch_.resize(c.vertexCount);
+  const DrawVertex* src = list.vertices.data() + c.firstVertex;
+  const Color& k = c.color;
+  for (uint32_t i = 0; i < c.vertexCount; ++i) {
+    const DrawVertex& d = src[i];
+    scratch_[i] = {ToPixel(d.pos), ToSdl(d.color * k), {d.uv.x, d.uv.y}};
+  }
+  SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
+  if (handle) {
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+  }
+  SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
+                     static_cast<int>(c.indexCount));
+  ++stats_.geometry;
+}
+
+// ---- tint cache ----------------------------------------------------------------------------
+
+SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c) {
+  const TintKey key{tex.get(), src.x, src.y, src.w, src.h, PackRgb(c)};
+  if (auto it = tintIndex_.find(key); it != tintIndex_.end()) {
+    TintList::iterator e = it->second;
+    // The same address may belong to a newer texture than the one the copy was made from.
+    if (!e->source.owner_before(tex) && !tex.owner_before(e->source) && !e->source.expired()) {
+      if (e != tintLru_.begin()) tintLru_.splice(tintLru_.begin(), tintLru_, e);
+      ++stats_.tintHits;
+      return e->tinted;
+    }
+    SDL_DestroyTexture(e->tinted);
+    tintBytes_ -= e->bytes;
+    tintLru_.erase(e);
+    tintIndex_.erase(it);
+  }
+  // Only a tint seen in an earlier frame earns a copy.
+  auto [seen, inserted] = tintSeen_.try_emplace(key, frame_);
+  if (inserted || seen->second == frame_) return nullptr;
+  const size_t bytes = size_t(src.w) * size_t(src.h) * 4;
+  if (bytes > tintMaxBytes_ || tintMaxEntries_ == 0) {
+    seen->second = frame_;
+    return nullptr;
+  }
+  SDL_Texture* t = BuildTinted(tex->Handle(), src, key.rgb);
+  tintSeen_.erase(seen);
+  if (!t) return nullptr;
+  tintLru_.push_front(TintEntry{key, tex, t, bytes});
+  tintIndex_[key] = tintLru_.begin();
+  tintBytes_ += bytes;
+  ++stats_.tintBuilds;
+  TrimTintCache();
+  return t;
+}
+
+SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgb) {
+  Uint32 format = SDL_PIXELFORMAT_RGBA32;
+  SDL_QueryTexture(src, &format, nullptr, nullptr, nullptr);
+  if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, region.w, region.h);
+  if (!t) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, t) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  Uint8 r0, g0, b0, a0;
+  SDL_BlendMode blend0;
+  SDL_GetTextureColorMod(src, &r0, &g0, &b0);
+  SDL_GetTextureAlphaMod(src, &a0);
+  SDL_GetTextureBlendMode(src, &blend0);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  // A straight copy with the colour multiplied in: the same arithmetic a modulated draw does.
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(src, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
+  SDL_SetTextureAlphaMod(src, 255);
+  SDL_RenderCopy(sdl_, src, &region, nullptr);
+  SDL_SetTextureBlendMode(src, blend0);
+  SDL_SetTextureColorMod(src, r0, g0, b0);
+  SDL_SetTextureAlphaMod(src, a0);
+  SDL_SetRenderTarget(sdl_, previous);
+  // Switching targets resets SDL's clip rectangle.
+  currentClip_ = -2;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void Renderer::TrimTintCache() {
+  // The newest entry (front) is in use by the draw that made it, so it stays.
+  while (tintLru_.size() > 1 && (tintLru_.size() > tintMaxEntries_ || tintBytes_ > tintMaxBytes_)) {
+    TintEntry& e = tintLru_.back();
+    SDL_DestroyTexture(e.tinted);
+    tintBytes_ -= e.bytes;
+    tintIndex_.erase(e.key);
+    tintLru_.pop_back();
+  }
+}
+
+void Renderer::SetTintCacheEnabled(bool on) {
+  tintEnabled_ = on;
+  if (!on) ClearTintCache();
+}
+
+void Renderer::SetTintCacheLimits(size_t maxEntries, size_t maxBytes) {
+  tintMaxEntries_ = maxEntries;
+  tintMaxBytes_ = maxBytes;
+  if (maxEntries == 0) {
+    ClearTintCache();
+    return;
+  }
+  TrimTintCache();
+  if (tintLru_.size() > maxEntries || tintBytes_ > maxBytes) ClearTintCache();
+}
+
+void Renderer::ClearTintCache() {
+  for (TintEntry& e : tintLru_) SDL_DestroyTexture(e.tinted);
+  tintLru_.clear();
+  tintIndex_.clear();
+  tintBytes_ = 0;
+  currentClip_ = -2;
+}
+
+// ---- textures ------------------------------------------------------------------------------
+
+TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
+  if (!texture) return nullptr;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) {
+    log::Warn("renderer: texture '{}' cannot be queried: {}", name, SDL_GetError());
+  }
+  auto t = std::make_shared<Texture>(texture, w, h, std::move(name));
+  t->SetOwner(life_);
+  return t;
+}
+
+TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
+  if (!surface || surface->w <= 0 || surface->h <= 0) {
+    log::Warn("renderer: no picture for texture '{}'", name);
+    return nullptr;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
+  if (!t) {
+    log::Error("renderer: texture '{}' ({}x{}) could not be made: {}", name, surface->w, surface->h, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return AdoptTexture(t, std::move(name));
+}
+
+TexturePtr Renderer::CreateTexture(const Image& rgba, std::string name) {
+  if (rgba.Empty() || rgba.rgba.size() < size_t(rgba.width) * rgba.height * 4) {
+    log::Warn("renderer: empty picture for texture '{}'", name);
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.rgba.data()), rgba.width,
+                                                      rgba.height, 32, rgba.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    log::Error("renderer: surface for texture '{}' could not be made: {}", name, SDL_GetError());
+    return nullptr;
+  }
+  TexturePtr t = CreateTexture(s, std::move(name));
+  SDL_FreeSurface(s);
+  return t;
+}
+
+TexturePtr Renderer::LoadTexture(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    log::Warn("renderer: picture '{}' could not be read: {}", path, IMG_GetError());
+    return nullptr;
+  }
+  TexturePtr t = CreateTexture(s, path);
+  SDL_FreeSurface(s);
+  return t;
+}
+
+// ---- read-back -----------------------------------------------------------------------------
+
+SDL_Texture* Renderer::CurrentTarget() const {
+  if (!targets_.empty()) return targets_.back().target;
+  return (window_ && !software_) ? frameTex_ : nullptr;
+}
+
+bool Renderer::ReadPixels(Image& out) {
+  if (Dropping()) return false;
+  SDL_Texture* target = CurrentTarget();
+  int w = outW_, h = outH_;
+  if (target && SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
+  if (w <= 0 || h <= 0) return false;
+  out.Resize(w, h);
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  const bool switched = previous != target;
+  if (switched) SDL_SetRenderTarget(sdl_, target);
+  const int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+  if (switched) {
+    SDL_SetRenderTarget(sdl_, previous);
+    currentClip_ = -2;
+  }
+  if (rc != 0) {
+    log::Warn("renderer: pixels could not be read back: {}", SDL_GetError());
+    out = Image{};
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& pngPath) {
+  Image img;
+  if (!ReadPixels(img)) return false;
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    log::Error("renderer: screenshot surface: {}", SDL_GetError());
+    return false;
+  }
+  const int rc = IMG_SavePNG(s, pngPath.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    log::Error("renderer: screenshot '{}' could not be written: {}", pngPath, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+// ---- render targets ------------------------------------------------------------------------
+
+void Renderer::PushTarget(RenderTarget& target, Vec2 layoutSize, Vec2 layoutCentre) {
+  Pushed p{view_, nullptr, SDL_GetRenderTarget(sdl_)};
+  SDL_Texture* handle = target.Valid() ? target.Texture()->Handle() : nullptr;
+  if (handle && !Dropping() && SDL_SetRenderTarget(sdl_, handle) == 0) {
+    p.target = handle;
+    targets_.push_back(p);
+    ApplyView(MakeView(layoutSize, layoutCentre, target.Width(), target.Height()));
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return;
+  }
+  if (handle && !Dropping()) log::Warn("renderer: render target cannot be drawn into: {}", SDL_GetError());
+  targets_.push_back(p);
+}
+
+void Renderer::PopTarget() {
+  if (targets_.empty()) {
+    log::Warn("renderer: PopTarget without a pushed target");
+    return;
+  }
+  const Pushed p = targets_.back();
+  targets_.pop_back();
+  if (p.target) SDL_SetRenderTarget(sdl_, p.previous);
+  ApplyView(p.saved);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+}  // namespace engine
