@@ -1,0 +1,60 @@
+#pragma once
+// Decoded audio clips by name, loaded from <data>/Sounds/<name>.ogg (or .wav) and kept.
+//
+// A clip is decoded once into the open device's format, so loading needs an open device:
+// AudioSystem owns the cache and only asks it while the device is open. A name that has no
+// file, or a file that does not decode, is logged once and answers null from then on, so a
+// sound played every tap does not flood the log.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioClip {
+ public:
+  AudioClip(std::string name, Mix_Chunk* chunk, double seconds);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& Name() const { return name_; }
+  // Play time of one pass.
+  double Seconds() const { return seconds_; }
+  Mix_Chunk* Chunk() const { return chunk_; }
+
+ private:
+  std::string name_;
+  Mix_Chunk* chunk_;
+  double seconds_;
+};
+
+class AudioClipCache {
+ public:
+  static constexpr const char* kFolder = "Sounds";
+
+  explicit AudioClipCache(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+  AudioClipCache(const AudioClipCache&) = delete;
+  AudioClipCache& operator=(const AudioClipCache&) = delete;
+
+  // The clip, loading it on first use; null when missing, unreadable or the name is unsafe.
+  std::shared_ptr<const AudioClip> Get(std::string_view name);
+  // Drops every clip; clips still held by a player live until it lets go.
+  void Clear() { clips_.clear(); }
+  size_t Size() const { return clips_.size(); }
+
+  // True for names that stay inside the Sounds folder (no separators climbing out, no NULs).
+  static bool IsSafeName(std::string_view name);
+
+ private:
+  std::shared_ptr<const AudioClip> Load(const std::string& name) const;
+
+  std::string dataDir_;
+  // Failed names are kept as null so they are tried, and logged, once.
+  std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+};
+
+}  // namespace engine
