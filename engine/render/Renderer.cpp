@@ -600,36 +600,54 @@ SDL_Texture* Renderer::CurrentTarget() const {
 }
 
 bool Renderer::ReadPixels(Image& out) {
+  // Fields are filled in place: no Image is made or destroyed here (another class of that
+  // name exists in the interface module, and their inline members must not meet).
+  int w = 0, h = 0;
+  if (!ReadRgba(out.rgba, w, h)) {
+    out.width = out.height = 0;
+    out.rgba.clear();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  return true;
+}
+
+bool Renderer::ReadRgba(std::vector<uint8_t>& px, int& w, int& h) {
   if (Dropping()) return false;
   SDL_Texture* target = CurrentTarget();
-  int w = outW_, h = outH_;
+  w = outW_;
+  h = outH_;
   if (target && SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
   if (w <= 0 || h <= 0) return false;
-  out.Resize(w, h);
+  px.assign(size_t(w) * size_t(h) * 4, 0);
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
   const bool switched = previous != target;
   if (switched) SDL_SetRenderTarget(sdl_, target);
-  const int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+  const int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
   if (switched) {
     SDL_SetRenderTarget(sdl_, previous);
     currentClip_ = -2;
   }
   if (rc != 0) {
     log::Warn("renderer: pixels could not be read back: {}", SDL_GetError());
-    out = Image{};
+    px.clear();
     return false;
   }
   return true;
 }
 
 bool Renderer::SaveScreenshot(const std::string& pngPath) {
-  Image img;
-  if (!ReadPixels(img)) return false;
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!ReadRgba(px, w, h)) {
+    log::Error("renderer: screenshot '{}': nothing to read back", pngPath);
+    return false;
+  }
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     log::Error("renderer: screenshot surface: {}", SDL_GetError());
     return false;

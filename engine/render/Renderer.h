@@ -144,6 +144,7 @@ class Renderer {
   SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgb);
   void TrimTintCache();
   SDL_Texture* CurrentTarget() const;
+  bool ReadRgba(std::vector<uint8_t>& px, int& w, int& h);
   bool EnsureFrameTexture();
   bool Dropping() const { return !targets_.empty() && targets_.back().target == nullptr; }
 
