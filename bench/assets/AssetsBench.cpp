@@ -55,7 +55,7 @@ struct Fixture {
     std::filesystem::remove_all(dir, ec);
   }
   TextureFactory Factory() {
-    return [r = renderer](const Image& img, const std::string& name) -> TexturePtr {
+    return [r = renderer](const Bitmap& img, const std::string& name) -> TexturePtr {
       SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
       if (!t) return nullptr;
       SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
@@ -122,7 +122,7 @@ void BM_DecodeAndFitOne(benchmark::State& state) {
   DataFolder data(fx.dir.string());
   const auto bytes = data.ReadBytes("Background/0.jpg");
   for (auto _ : state) {
-    Image img;
+    Bitmap img;
     DecodePicture(*bytes, "bench", img);
     if (state.range(0)) img = ScaleDown(img, 540, 960);
     benchmark::DoNotOptimize(img.rgba.data());
@@ -135,7 +135,7 @@ BENCHMARK(BM_DecodeAndFitOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_UploadOne(benchmark::State& state) {
   Fixture& fx = Shared();
   const int w = state.range(0) ? 540 : 1080, h = state.range(0) ? 960 : 1920;
-  Image img;
+  Bitmap img;
   img.Resize(w, h);
   auto factory = fx.Factory();
   for (auto _ : state) benchmark::DoNotOptimize(factory(img, "bench"));

@@ -41,7 +41,7 @@ struct Job {
   bool cacheIt = false;
   std::vector<Waiter> waiters;  // guarded by Core::mutex
   // Results, written by the worker before the job goes to the ready queue.
-  Image pixels;
+  Bitmap pixels;
   bool ok = false;
   bool skipped = false;  // nobody waited any more when a worker took it
   TexturePtr cached;     // a cache hit: delivered without decoding
@@ -124,7 +124,7 @@ struct AsyncLoader::Core {
   void Decode(Job& job) {
     auto bytes = data.ReadBytes(job.path);  // logs a missing or refused file
     if (!bytes) return;
-    Image img;
+    Bitmap img;
     if (!DecodePicture(*bytes, job.path, img)) return;
     bytes.reset();
     int w = 0, h = 0;
@@ -287,7 +287,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       const size_t bytes = job->pixels.rgba.size();
       if (bytes >= (64u << 10)) c.msPerMB = 0.7 * c.msPerMB + 0.3 * (ms / (bytes / double(1 << 20)));
       c.Discard(std::move(job->pixels.rgba));
-      job->pixels = Image{};
+      job->pixels = Bitmap{};
       ++stats.uploads;
       stats.bytes += bytes;
       if (!tex) {

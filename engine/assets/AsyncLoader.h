@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/assets/DataFolder.h"
-#include "engine/core/Image.h"
+#include "engine/core/Bitmap.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ class TextureCache;
 
 // Makes a texture from decoded pixels on the main thread (the renderer's CreateTexture).
 // Null means failure.
-using TextureFactory = std::function<TexturePtr(const Image& pixels, const std::string& name)>;
+using TextureFactory = std::function<TexturePtr(const Bitmap& pixels, const std::string& name)>;
 using TextureCallback = std::function<void(const TexturePtr&)>;
 
 struct AsyncLoaderSettings {

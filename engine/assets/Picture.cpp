@@ -11,8 +11,8 @@
 
 namespace engine {
 
-bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Image& out) {
-  out = Image{};
+bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Bitmap& out) {
+  out = Bitmap{};
   if (!data || size == 0) {
     log::Warn("picture '{}' is empty", what);
     return false;
@@ -85,8 +85,8 @@ std::vector<Tap> AreaTaps(int srcLen, int dstLen) {
 
 // Exactly half in both directions (a full-canvas picture on a half-size window): 2 x 2 blocks
 // in integers, the same result as the general filter at a fraction of its cost.
-Image HalveExactly(const Image& src) {
-  Image dst;
+Bitmap HalveExactly(const Bitmap& src) {
+  Bitmap dst;
   dst.Resize(src.width / 2, src.height / 2);
   for (int y = 0; y < dst.height; ++y) {
     const uint8_t* r0 = src.Pixel(0, 2 * y);
@@ -111,7 +111,7 @@ Image HalveExactly(const Image& src) {
 
 }  // namespace
 
-Image ScaleDown(const Image& src, int dstW, int dstH) {
+Bitmap ScaleDown(const Bitmap& src, int dstW, int dstH) {
   if (src.Empty() || dstW <= 0 || dstH <= 0 || (dstW >= src.width && dstH >= src.height)) return src;
   dstW = std::min(dstW, src.width);
   dstH = std::min(dstH, src.height);
@@ -141,7 +141,7 @@ Image ScaleDown(const Image& src, int dstW, int dstH) {
       out[x * 4 + 3] = a;
     }
   }
-  Image dst;
+  Bitmap dst;
   dst.Resize(dstW, dstH);
   std::vector<float> acc(static_cast<size_t>(dstW) * 4);
   for (int y = 0; y < dstH; ++y) {

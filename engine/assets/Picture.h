@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Image.h"
+#include "engine/core/Bitmap.h"
 
 namespace engine {
 
 // Decodes PNG, JPEG (or any format SDL_image knows) by content into RGBA. False, with a log
 // line naming `what`, for empty or corrupt data.
-bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Image& out);
-inline bool DecodePicture(const std::vector<uint8_t>& bytes, std::string_view what, Image& out) {
+bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Bitmap& out);
+inline bool DecodePicture(const std::vector<uint8_t>& bytes, std::string_view what, Bitmap& out) {
   return DecodePicture(bytes.data(), bytes.size(), what, out);
 }
 
@@ -22,6 +22,6 @@ void FitSize(int w, int h, int maxW, int maxH, int* outW, int* outH);
 // Area-averaging downscale (each destination pixel is the coverage-weighted mean of the source
 // pixels under it, weighted by alpha so transparent edges do not darken). A target as large as
 // the source, or larger, returns a copy.
-Image ScaleDown(const Image& src, int dstW, int dstH);
+Bitmap ScaleDown(const Bitmap& src, int dstW, int dstH);
 
 }  // namespace engine

@@ -565,7 +565,7 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   return AdoptTexture(t, std::move(name));
 }
 
-TexturePtr Renderer::CreateTexture(const Image& rgba, std::string name) {
+TexturePtr Renderer::CreateTexture(const Bitmap& rgba, std::string name) {
   if (rgba.Empty() || rgba.rgba.size() < size_t(rgba.width) * rgba.height * 4) {
     log::Warn("renderer: empty picture for texture '{}'", name);
     return nullptr;
@@ -599,8 +599,8 @@ SDL_Texture* Renderer::CurrentTarget() const {
   return (window_ && !software_) ? frameTex_ : nullptr;
 }
 
-bool Renderer::ReadPixels(Image& out) {
-  // Fields are filled in place: no Image is made or destroyed here (another class of that
+bool Renderer::ReadPixels(Bitmap& out) {
+  // Fields are filled in place: no Bitmap is made or destroyed here (another class of that
   // name exists in the interface module, and their inline members must not meet).
   int w = 0, h = 0;
   if (!ReadRgba(out.rgba, w, h)) {

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/Image.h"
+#include "engine/core/Bitmap.h"
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -80,7 +80,7 @@ class Renderer {
   // ---- textures ------------------------------------------------------------------------
   // Copies the surface (any format); the caller keeps and frees it.
   TexturePtr CreateTexture(SDL_Surface* surface, std::string name);
-  TexturePtr CreateTexture(const Image& rgba, std::string name);
+  TexturePtr CreateTexture(const Bitmap& rgba, std::string name);
   // Decodes by content (PNG, JPEG...); null and a log line on failure.
   TexturePtr LoadTexture(const std::string& path);
   // Takes ownership of a texture made on this renderer (null stays null).
@@ -88,7 +88,7 @@ class Renderer {
 
   // ---- read-back -----------------------------------------------------------------------
   // RGBA of the current target: a pushed render target, else the last frame drawn.
-  bool ReadPixels(Image& out);
+  bool ReadPixels(Bitmap& out);
   bool SaveScreenshot(const std::string& pngPath);
 
   // ---- render targets ------------------------------------------------------------------

@@ -65,12 +65,12 @@ SDL_RWops* OpenSink(Sink* sink) {
 }
 
 // A surface borrowing the image's pixels (no copy); freed by the caller.
-SDL_Surface* Borrow(const Image& image) {
+SDL_Surface* Borrow(const Bitmap& image) {
   return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
                                             image.width * 4, SDL_PIXELFORMAT_RGBA32);
 }
 
-bool Valid(const Image& image, const char* what) {
+bool Valid(const Bitmap& image, const char* what) {
   if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
     log::Error("codec: cannot encode {}: the image is empty or its size does not match", what);
     return false;
@@ -79,7 +79,7 @@ bool Valid(const Image& image, const char* what) {
 }
 
 template <typename Save>
-std::optional<std::string> Encode(const Image& image, const char* what, Save save) {
+std::optional<std::string> Encode(const Bitmap& image, const char* what, Save save) {
   InitOnce();
   if (!Valid(image, what)) return std::nullopt;
   SDL_Surface* surface = Borrow(image);
@@ -101,7 +101,7 @@ std::optional<std::string> Encode(const Image& image, const char* what, Save sav
 
 }  // namespace
 
-std::optional<Image> Decode(std::string_view bytes) {
+std::optional<Bitmap> Decode(std::string_view bytes) {
   InitOnce();
   if (bytes.empty()) {
     log::Warn("codec: nothing to decode (0 bytes)");
@@ -119,7 +119,7 @@ std::optional<Image> Decode(std::string_view bytes) {
     log::Warn("codec: cannot convert a decoded picture to RGBA: {}", SDL_GetError());
     return std::nullopt;
   }
-  Image image;
+  Bitmap image;
   image.Resize(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   const size_t row = static_cast<size_t>(rgba->w) * 4;
@@ -131,7 +131,7 @@ std::optional<Image> Decode(std::string_view bytes) {
   return image;
 }
 
-std::optional<Image> DecodeFile(const std::string& path) {
+std::optional<Bitmap> DecodeFile(const std::string& path) {
   const auto bytes = files::ReadFile(path);
   if (!bytes) return std::nullopt;
   auto image = Decode(*bytes);
@@ -139,27 +139,27 @@ std::optional<Image> DecodeFile(const std::string& path) {
   return image;
 }
 
-std::optional<std::string> EncodeJpeg(const Image& image, int quality) {
+std::optional<std::string> EncodeJpeg(const Bitmap& image, int quality) {
   quality = std::clamp(quality, 1, 100);
   return Encode(image, "JPEG", [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, quality); });
 }
 
-std::optional<std::string> EncodePng(const Image& image) {
+std::optional<std::string> EncodePng(const Bitmap& image) {
   return Encode(image, "PNG", [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); });
 }
 
-bool SaveJpeg(const Image& image, const std::string& path, int quality) {
+bool SaveJpeg(const Bitmap& image, const std::string& path, int quality) {
   const auto bytes = EncodeJpeg(image, quality);
   return bytes && files::WriteFileAtomic(path, *bytes);
 }
 
-bool SavePng(const Image& image, const std::string& path) {
+bool SavePng(const Bitmap& image, const std::string& path) {
   const auto bytes = EncodePng(image);
   return bytes && files::WriteFileAtomic(path, *bytes);
 }
 
-Image StretchResize(const Image& src, int w, int h) {
-  Image out;
+Bitmap StretchResize(const Bitmap& src, int w, int h) {
+  Bitmap out;
   if (src.Empty() || w < 1 || h < 1) return out;
   out.Resize(w, h);
   const float sx = static_cast<float>(src.width) / w;
@@ -194,8 +194,8 @@ Image StretchResize(const Image& src, int w, int h) {
   return out;
 }
 
-Image FromRgb(const uint8_t* rgb, int w, int h, int stride) {
-  Image out;
+Bitmap FromRgb(const uint8_t* rgb, int w, int h, int stride) {
+  Bitmap out;
   if (!rgb || w < 1 || h < 1) return out;
   if (stride <= 0) stride = w * 3;
   out.Resize(w, h);
@@ -212,7 +212,7 @@ Image FromRgb(const uint8_t* rgb, int w, int h, int stride) {
   return out;
 }
 
-std::vector<uint8_t> ToRgb(const Image& image) {
+std::vector<uint8_t> ToRgb(const Bitmap& image) {
   std::vector<uint8_t> out;
   if (image.Empty()) return out;
   out.resize(static_cast<size_t>(image.width) * image.height * 3);

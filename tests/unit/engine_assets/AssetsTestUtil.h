@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Image.h"
+#include "engine/core/Bitmap.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
@@ -39,8 +39,8 @@ struct ScratchDir {
   }
 };
 
-inline Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  Image img;
+inline Bitmap Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+  Bitmap img;
   img.Resize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -51,7 +51,7 @@ inline Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 25
 }
 
 // Writes a picture as PNG (or JPEG when the name ends in .jpg).
-inline bool SavePicture(const Image& img, const std::filesystem::path& file) {
+inline bool SavePicture(const Bitmap& img, const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width, img.height,
                                                       32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -83,7 +83,7 @@ struct FakeTextures {
   int made = 0;
   std::vector<std::string> names;
   auto Factory() {
-    return [this](const Image& img, const std::string& name) -> TexturePtr {
+    return [this](const Bitmap& img, const std::string& name) -> TexturePtr {
       ++made;
       names.push_back(name);
       return std::make_shared<Texture>(nullptr, img.width, img.height, name);

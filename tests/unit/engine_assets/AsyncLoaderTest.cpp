@@ -92,7 +92,7 @@ TEST_F(AsyncLoaderTest, FailedLoadsLogAndCallNothing) {
   EXPECT_EQ(fakes.made, 0);
 
   // A renderer that cannot make the texture is a failure too.
-  AsyncLoader noTextures(DataFolder(dir.str()), [](const Image&, const std::string&) { return TexturePtr{}; });
+  AsyncLoader noTextures(DataFolder(dir.str()), [](const Bitmap&, const std::string&) { return TexturePtr{}; });
   LogCapture logs;
   int calls = 0;
   noTextures.Load({"Avatars/1.png"}, [&](const TexturePtr&) { ++calls; });

@@ -35,7 +35,7 @@ TEST(Picture, FitSizeTable) {
 
 TEST(Picture, ScaleDownAveragesByAreaAndAlpha) {
   // A 4x2 picture: left half a black/white checker, right half opaque red beside clear green.
-  Image src;
+  Bitmap src;
   src.Resize(4, 2);
   auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t* p = src.Pixel(x, y);
@@ -46,7 +46,7 @@ TEST(Picture, ScaleDownAveragesByAreaAndAlpha) {
   set(2, 0, 255, 0, 0, 255), set(3, 0, 0, 255, 0, 0);
   set(2, 1, 255, 0, 0, 255), set(3, 1, 0, 255, 0, 0);
 
-  const Image dst = ScaleDown(src, 2, 1);
+  const Bitmap dst = ScaleDown(src, 2, 1);
   ASSERT_EQ(dst.width, 2);
   ASSERT_EQ(dst.height, 1);
   const uint8_t* grey = dst.Pixel(0, 0);
@@ -59,8 +59,8 @@ TEST(Picture, ScaleDownAveragesByAreaAndAlpha) {
 }
 
 TEST(Picture, ScaleDownByAFractionCoversEverySourcePixel) {
-  const Image src = Solid(1080, 1920, 200, 100, 50);
-  const Image dst = ScaleDown(src, 541, 961);  // not a whole factor
+  const Bitmap src = Solid(1080, 1920, 200, 100, 50);
+  const Bitmap dst = ScaleDown(src, 541, 961);  // not a whole factor
   ASSERT_EQ(dst.width, 541);
   ASSERT_EQ(dst.height, 961);
   for (auto [x, y] : {std::pair{0, 0}, {540, 960}, {270, 480}}) {
@@ -70,18 +70,18 @@ TEST(Picture, ScaleDownByAFractionCoversEverySourcePixel) {
     EXPECT_EQ(p[2], 50);
     EXPECT_EQ(p[3], 255);
   }
-  const Image same = ScaleDown(src, 2000, 2000);
+  const Bitmap same = ScaleDown(src, 2000, 2000);
   EXPECT_EQ(same.width, 1080) << "a larger target keeps the picture";
 }
 
 TEST(Picture, DecodesByContentAndRejectsCorruptData) {
   testutil::ScratchDir dir;
-  Image img = Solid(3, 2, 10, 20, 30, 255);
+  Bitmap img = Solid(3, 2, 10, 20, 30, 255);
   img.Pixel(2, 1)[3] = 0;
   ASSERT_TRUE(testutil::SavePicture(img, dir.path / "p.jpg.png"));  // the name lies; the content decides
   std::ifstream in(dir.path / "p.jpg.png", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Image out;
+  Bitmap out;
   ASSERT_TRUE(DecodePicture(bytes, "p", out));
   EXPECT_EQ(out.width, 3);
   EXPECT_EQ(out.height, 2);

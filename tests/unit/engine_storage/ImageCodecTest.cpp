@@ -14,8 +14,8 @@ using testsupport::TempDir;
 using testsupport::WriteRaw;
 
 // Smooth gradients with a soft disc: what thumbnails look like, and varying alpha.
-Image TestPicture(int w, int h) {
-  Image img;
+Bitmap TestPicture(int w, int h) {
+  Bitmap img;
   img.Resize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -34,7 +34,7 @@ struct Error {
   double mean = 0;
   int max = 0;
 };
-Error RgbError(const Image& a, const Image& b) {
+Error RgbError(const Bitmap& a, const Bitmap& b) {
   Error e;
   long sum = 0;
   for (int y = 0; y < a.height; ++y)
@@ -49,7 +49,7 @@ Error RgbError(const Image& a, const Image& b) {
 }
 
 TEST(ImageCodec, PngRoundTripIsExactIncludingAlpha) {
-  const Image src = TestPicture(67, 45);  // odd sizes catch row-pitch mistakes
+  const Bitmap src = TestPicture(67, 45);  // odd sizes catch row-pitch mistakes
   const auto png = codec::EncodePng(src);
   ASSERT_TRUE(png);
   EXPECT_EQ(png->substr(1, 3), "PNG");
@@ -61,7 +61,7 @@ TEST(ImageCodec, PngRoundTripIsExactIncludingAlpha) {
 }
 
 TEST(ImageCodec, JpegRoundTripIsCloseAndQualityMatters) {
-  const Image src = TestPicture(128, 96);
+  const Bitmap src = TestPicture(128, 96);
   const auto q75 = codec::EncodeJpeg(src);
   const auto q95 = codec::EncodeJpeg(src, 95);
   const auto q20 = codec::EncodeJpeg(src, 20);
@@ -86,7 +86,7 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndQualityMatters) {
 
 TEST(ImageCodec, DecodesByContentNotByName) {
   TempDir dir;
-  const Image src = TestPicture(32, 16);
+  const Bitmap src = TestPicture(32, 16);
   // The archive thumbnails are JPEG bytes in files named .png.
   ASSERT_TRUE(codec::SaveJpeg(src, dir / "thumb.png"));
   ASSERT_TRUE(codec::SavePng(src, dir / "shot.jpg"));
@@ -108,10 +108,10 @@ TEST(ImageCodec, BadInputIsRefused) {
   EXPECT_FALSE(codec::DecodeFile(dir / "missing.png"));
   EXPECT_FALSE(codec::DecodeFile(dir / "cut.png"));
 
-  Image empty;
+  Bitmap empty;
   EXPECT_FALSE(codec::EncodeJpeg(empty));
   EXPECT_FALSE(codec::EncodePng(empty));
-  Image mismatched;
+  Bitmap mismatched;
   mismatched.width = 10;
   mismatched.height = 10;
   mismatched.rgba.resize(10);
@@ -120,8 +120,8 @@ TEST(ImageCodec, BadInputIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
-Image Filled(int w, int h, std::initializer_list<std::array<uint8_t, 4>> cells) {
-  Image img;
+Bitmap Filled(int w, int h, std::initializer_list<std::array<uint8_t, 4>> cells) {
+  Bitmap img;
   img.Resize(w, h);
   auto it = cells.begin();
   for (int y = 0; y < h; ++y)
@@ -130,9 +130,9 @@ Image Filled(int w, int h, std::initializer_list<std::array<uint8_t, 4>> cells) 
 }
 
 TEST(ImageCodec, StretchResize) {
-  const Image black_white = Filled(2, 1, {{0, 0, 0, 0}, {200, 100, 50, 255}});
+  const Bitmap black_white = Filled(2, 1, {{0, 0, 0, 0}, {200, 100, 50, 255}});
   // Upscaling keeps the end colours at the edges and blends in between.
-  const Image wide = codec::StretchResize(black_white, 8, 3);
+  const Bitmap wide = codec::StretchResize(black_white, 8, 3);
   ASSERT_EQ(wide.width, 8);
   ASSERT_EQ(wide.height, 3);
   for (int y = 0; y < 3; ++y) {
@@ -144,17 +144,17 @@ TEST(ImageCodec, StretchResize) {
   EXPECT_EQ(wide.Pixel(4, 1)[0], 125);  // centre 4.5 of 8 samples 0.625 of the way across
 
   // Halving 2x2 blocks averages each block's centre pair exactly.
-  const Image blocks = Filled(4, 2, {{10, 0, 0, 255}, {30, 0, 0, 255}, {100, 0, 0, 255}, {100, 0, 0, 255},
+  const Bitmap blocks = Filled(4, 2, {{10, 0, 0, 255}, {30, 0, 0, 255}, {100, 0, 0, 255}, {100, 0, 0, 255},
                                      {10, 0, 0, 255}, {30, 0, 0, 255}, {100, 0, 0, 255}, {100, 0, 0, 255}});
-  const Image half = codec::StretchResize(blocks, 2, 1);
+  const Bitmap half = codec::StretchResize(blocks, 2, 1);
   EXPECT_EQ(half.Pixel(0, 0)[0], 20);
   EXPECT_EQ(half.Pixel(1, 0)[0], 100);
 
-  const Image src = TestPicture(33, 21);
+  const Bitmap src = TestPicture(33, 21);
   EXPECT_EQ(codec::StretchResize(src, 33, 21).rgba, src.rgba) << "same size is a copy";
   EXPECT_TRUE(codec::StretchResize(src, 0, 5).Empty());
-  EXPECT_TRUE(codec::StretchResize(Image{}, 5, 5).Empty());
-  const Image tall = codec::StretchResize(src, 1, 300);
+  EXPECT_TRUE(codec::StretchResize(Bitmap{}, 5, 5).Empty());
+  const Bitmap tall = codec::StretchResize(src, 1, 300);
   EXPECT_EQ(tall.width, 1);
   EXPECT_EQ(tall.height, 300);
 }
@@ -162,7 +162,7 @@ TEST(ImageCodec, StretchResize) {
 TEST(ImageCodec, RgbHelpersHonourStride) {
   const uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 99, 99,  // two pixels + 2 padding bytes
                          7, 8, 9, 10, 11, 12, 99, 99};
-  const Image img = codec::FromRgb(rgb, 2, 2, 8);
+  const Bitmap img = codec::FromRgb(rgb, 2, 2, 8);
   ASSERT_EQ(img.width, 2);
   EXPECT_EQ(img.rgba, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}));
   EXPECT_EQ(codec::ToRgb(img), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));

@@ -1,11 +1,12 @@
 #pragma once
-// A decoded picture in memory: tightly packed 8-bit RGBA rows, top row first.
+// A decoded picture in memory: tightly packed 8-bit RGBA rows, top row first. (Not the
+// interface widget engine::Image, which draws a sprite.)
 #include <cstdint>
 #include <vector>
 
 namespace engine {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes

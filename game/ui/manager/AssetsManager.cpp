@@ -1,0 +1,198 @@
+#include "game/ui/manager/AssetsManager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace CoreUI {
+
+using engine::LayoutHandle;
+using engine::Node;
+
+void AssetsManager::SpawnNewScreen(const std::string& key, Node* parentTrans, bool needReleaseAll, Action act) {
+  Spawn(Group::Screens, key, parentTrans, needReleaseAll, std::move(act));
+}
+void AssetsManager::SpawnNewPopup(const std::string& key, Node* parentTrans, bool needReleaseAll, Action act) {
+  Spawn(Group::Popups, key, parentTrans, needReleaseAll, std::move(act));
+}
+void AssetsManager::SpawnNewAsset(const std::string& key, Node* parentTrans, bool needReleaseAll, Action act) {
+  Spawn(Group::Assets, key, parentTrans, needReleaseAll, std::move(act));
+}
+void AssetsManager::SpawnNewFurnitureRoom(const std::string& key, Node* parentTrans, bool needReleaseAll,
+                                          Action act) {
+  Spawn(Group::Rooms, key, parentTrans, needReleaseAll, std::move(act));
+}
+
+void AssetsManager::Request(Group group, const std::string& key, bool releaseFirst, Binding binding, Action act) {
+  if (binding.has && binding.has()) {
+    if (act) act();
+    return;
+  }
+  Spawn(group, key, nullptr, releaseFirst, std::move(act), std::move(binding));
+}
+
+void AssetsManager::Spawn(Group group, const std::string& key, Node* parent, bool needReleaseAll, Action act,
+                          Binding binding) {
+  StartCoroutine(SpawnRoutine(group, key, engine::Ref<Node>(parent), needReleaseAll, std::move(act),
+                              std::move(binding)));
+}
+
+engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::Ref<Node> parentRef,
+                                         bool needReleaseAll, Action act, Binding binding) {
+  // 1. One load per key at a time.
+  while (IsLoading(key)) co_await engine::NextFrame();
+  loading_.push_back(key);
+  struct Done {
+    std::vector<std::string>& list;
+    std::string key;
+    ~Done() {
+      if (auto it = std::find(list.begin(), list.end(), key); it != list.end()) list.erase(it);
+    }
+  } done{loading_, key};
+
+  // 2. The group's layer unless a parent was given.
+  Node* parent = parentRef ? parentRef.Get() : Parent(group);
+
+  // 3. Replacing spawns free what they replace first.
+  if (needReleaseAll) {
+    switch (group) {
+      case Group::Screens:
+        ReleaseAllScreen();
+        ReleaseAllPopup();
+        break;
+      case Group::Popups: ReleaseAllPopup(); break;
+      case Group::Assets: ReleaseAllAsset(); break;
+      case Group::Rooms: ReleaseAllFurnitureRoom(); break;
+    }
+    if (group != Group::Rooms) co_await engine::EndOfFrame();
+  }
+
+  // 4. Instantiate and wait until the instance exists.
+  auto* assets = world().Get<engine::Assets>();
+  if (!assets || !parent) {
+    engine::log::Error("AssetsManager: cannot spawn \"{}\": {}", key, assets ? "no parent layer" : "no assets service");
+    co_return;
+  }
+  LayoutHandle handle = assets->InstantiateAsync(key, parent);
+  while (handle.status() == LayoutHandle::Status::Pending) co_await engine::NextFrame();
+  Node* instance = handle.Instance();
+  if (!instance) {
+    engine::log::Error("AssetsManager: layout \"{}\" could not be instantiated", key);
+    co_return;
+  }
+
+  // 5. The group's most recent instance, inactive until its Show.
+  CurrentRef(group) = engine::Ref<Node>(instance);
+  instance->SetActive(false);
+  // 6. On top, upright and at scale 1; loose assets keep their layout's transform.
+  if (group != Group::Assets) {
+    instance->SetAsLastSibling();
+    instance->SetLocalScale(1.0f);
+    instance->SetLocalEulerAngles({0, 0, 0});
+  }
+  // 7.
+  List(group).push_back(handle);
+  if (binding.bind) {
+    binding.bind(instance);
+    if (binding.clear) clears_.push_back({handle, std::move(binding.clear)});
+  }
+  // 8.
+  co_await engine::EndOfFrame();
+  // 9. A failing action is dropped; the spawner goes on.
+  if (act) {
+    try {
+      act();
+    } catch (const std::exception& e) {
+      engine::log::Error("AssetsManager: action after spawning \"{}\" failed: {}", key, e.what());
+    } catch (...) {
+      engine::log::Error("AssetsManager: action after spawning \"{}\" failed", key);
+    }
+  }
+}
+
+void AssetsManager::ReleaseAllScreen() { ReleaseGroup(Group::Screens); }
+void AssetsManager::ReleaseAllPopup() { ReleaseGroup(Group::Popups); }
+void AssetsManager::ReleaseAllAsset() { ReleaseGroup(Group::Assets); }
+void AssetsManager::ReleaseAllFurnitureRoom() { ReleaseGroup(Group::Rooms); }
+
+void AssetsManager::ReleaseGroup(Group group) {
+  auto& list = List(group);
+  while (!list.empty()) {
+    LayoutHandle h = list.front();
+    list.erase(list.begin());
+    // The coordinator forgets the instance now, not when the deferred destroy lands, so a
+    // request later in this frame makes a new one instead of reusing the dying one.
+    for (auto it = clears_.begin(); it != clears_.end();) {
+      if (it->handle == h) {
+        if (it->fn) it->fn();
+        it = clears_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (h.IsValid()) h.Release();
+  }
+  ReleaseMemory();
+}
+
+void AssetsManager::ReleaseMemory() {
+  try {
+    if (auto* assets = world().Get<engine::Assets>()) assets->ReleaseUnusedMemory();
+  } catch (const std::exception& e) {
+    engine::log::Warn("AssetsManager: releasing memory failed: {}", e.what());
+  } catch (...) {
+  }
+}
+
+Node* AssetsManager::Current(Group group) const {
+  switch (group) {
+    case Group::Screens: return currentScreen.Get();
+    case Group::Popups: return currentPopup.Get();
+    case Group::Assets: return currentAsset.Get();
+    case Group::Rooms: return currentFurnitureRoom.Get();
+  }
+  return nullptr;
+}
+
+const std::vector<LayoutHandle>& AssetsManager::Loaded(Group group) const {
+  return const_cast<AssetsManager*>(this)->List(group);
+}
+
+bool AssetsManager::IsLoading(const std::string& key) const {
+  return std::find(loading_.begin(), loading_.end(), key) != loading_.end();
+}
+
+std::vector<LayoutHandle>& AssetsManager::List(Group group) {
+  switch (group) {
+    case Group::Screens: return lstLoadedScreen;
+    case Group::Popups: return lstLoadedPopup;
+    case Group::Assets: return lstLoadedAsset;
+    case Group::Rooms: break;
+  }
+  return lstLoadedFurnitureRoom;
+}
+
+engine::Ref<Node>& AssetsManager::CurrentRef(Group group) {
+  switch (group) {
+    case Group::Screens: return currentScreen;
+    case Group::Popups: return currentPopup;
+    case Group::Assets: return currentAsset;
+    case Group::Rooms: break;
+  }
+  return currentFurnitureRoom;
+}
+
+Node* AssetsManager::Parent(Group group) const {
+  switch (group) {
+    case Group::Screens: return screenTrans.Get();
+    case Group::Popups: return popupTrans.Get();
+    case Group::Assets: return assetTrans.Get();
+    case Group::Rooms: return furnitureTrans.Get();
+  }
+  return nullptr;
+}
+
+}  // namespace CoreUI
