@@ -1,10 +1,13 @@
 // Pointer dispatch: who receives a tap, what blocks it, when a click is cancelled.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "tests/unit/engine_ui/UiTestUtil.h"
 
 namespace engine {
@@ -89,6 +92,139 @@ TEST(EventSystem, CanvasGroupRaycastAndInteractableFlags) {
     EXPECT_EQ(inner->IsInteractable(), c.interactable);
     EXPECT_EQ(inner->node().GetComponent<Image>()->tint == inner->disabledTint, !c.interactable)
         << "a button below a non-interactable group shows the disabled tint";
+  }
+}
+
+TEST(EventSystem, TheTopmostTargetFollowsSortingOrderThenTreeOrder) {
+  struct Case {
+    const char* name;
+    int overlayOrder;     // sorting order of a canvas made after the main one
+    bool backRaised;      // "back" made the last sibling on the main canvas
+    const char* wantTop;  // which button takes a tap where all three overlap
+  };
+  const Case cases[] = {
+      {"a later canvas of the same order is on top", 0, false, "overlayBtn"},
+      {"a later canvas of a lower order lies below", -1, false, "front"},
+      {"a higher order wins however early", 5, false, "overlayBtn"},
+      {"on one canvas the last sibling is on top", -1, true, "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    int back = 0, front = 0, over = 0;
+    Button* b = UiWorld::ButtonBox(ui.canvas, "back", {0, 0}, {300, 300}, &back);
+    UiWorld::ButtonBox(ui.canvas, "front", {0, 0}, {300, 300}, &front);
+    Node* overlay = ui.MakeCanvas("Overlay", c.overlayOrder);
+    UiWorld::ButtonBox(overlay, "overlayBtn", {0, 0}, {300, 300}, &over);
+    if (c.backRaised) b->node().SetAsLastSibling();
+    ui.Frame();
+    ASSERT_NE(ui.events->TopmostTarget({0, 0}), nullptr);
+    EXPECT_EQ(ui.events->TopmostTarget({0, 0})->node().name(), c.wantTop);
+    ui.Tap({0, 0});
+    EXPECT_EQ(back + front + over, 1) << "one tap, one click";
+    const std::string top = c.wantTop;
+    EXPECT_EQ(top == "back" ? back : top == "front" ? front : over, 1);
+  }
+}
+
+TEST(EventSystem, WhatAFullScreenCoverDoesToTheButtonBelow) {
+  struct Cover {
+    Node* node;
+    Image* image;
+    CanvasGroup* group;
+    Canvas* canvas;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Cover&)> setup;
+    bool blocks;
+  };
+  const Case cases[] = {
+      {"an image cover blocks", [](Cover&) {}, true},
+      {"invisible under a zero-alpha group, it still blocks", [](Cover& c) { c.group->alpha = 0; }, true},
+      {"a group that is not interactable still swallows the tap",
+       [](Cover& c) { c.group->interactable = false; }, true},
+      {"a group that does not block raycasts lets the tap through",
+       [](Cover& c) { c.group->blocksRaycasts = false; }, false},
+      {"an image that is no raycast target lets it through", [](Cover& c) { c.image->raycastTarget = false; }, false},
+      {"a disabled image lets it through", [](Cover& c) { c.image->SetEnabled(false); }, false},
+      {"a disabled group blocks nothing itself, its image still does",
+       [](Cover& c) {
+         c.group->blocksRaycasts = false;
+         c.group->SetEnabled(false);
+       },
+       true},
+      {"a cover on a canvas sorted below lets it through", [](Cover& c) { c.canvas->sortingOrder = -1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    int clicks = 0;
+    UiWorld::ButtonBox(ui.canvas, "okBtn", {0, 0}, {200, 100}, &clicks);
+    Node* overlay = ui.MakeCanvas("Overlay", 0);
+    Node* n = overlay->AddChild("cover");
+    n->StretchToParent();
+    Cover cover{n, n->AddComponent<Image>(), n->AddComponent<CanvasGroup>(), overlay->GetComponent<Canvas>()};
+    c.setup(cover);
+    ui.Frame();
+    ui.Tap({0, 0});
+    EXPECT_EQ(clicks, c.blocks ? 0 : 1);
+    ui.Tap({-90, 40});  // the corner of the button below
+    EXPECT_EQ(clicks, c.blocks ? 0 : 2);
+  }
+}
+
+TEST(EventSystem, ADragGoesToTheNearestDragHandlerUnderThePress) {
+  struct Case {
+    const char* name;
+    Vec2 from;
+    bool covered;
+    bool rowNotInteractable;
+    bool wantListMoved, wantSliderMoved;
+  };
+  // A list view (400 x 600, centred) whose first row holds a slider track 300 x 40.
+  const Case cases[] = {
+      {"a row picture: the list scrolls", {0, 220}, false, false, true, false},
+      {"the list's own background between rows", {0, -100}, false, false, true, false},
+      {"a row in a non-interactable group still scrolls", {0, 220}, false, true, true, false},
+      {"the slider in a row takes the drag", {0, 250}, false, false, false, true},
+      {"a cover above the list takes it from both", {0, 220}, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    Image* view = UiWorld::ImageBox(ui.canvas, "list", {0, 0}, {400, 600});
+    Node* content = view->node().AddChild("content");
+    content->SetAnchors({0.5f, 1}, {0.5f, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({400, 2000});
+    auto* scroll = view->node().AddComponent<ScrollRect>();
+    scroll->content = Ref<Node>(content);
+    Image* row = UiWorld::ImageBox(content, "row", {0, -50}, {400, 100});
+    row->node().SetAnchors({0.5f, 1}, {0.5f, 1});
+    if (c.rowNotInteractable) row->node().AddComponent<CanvasGroup>()->interactable = false;
+    Image* track = UiWorld::ImageBox(&row->node(), "slider", {0, 0}, {300, 40});
+    auto* slider = track->node().AddComponent<Slider>();
+    slider->SetValueWithoutNotify(0.5f);
+    if (c.covered) {
+      Node* cover = ui.MakeCanvas("Overlay", 1)->AddChild("cover");
+      cover->StretchToParent();
+      cover->AddComponent<Image>();
+    }
+    ui.Frame();
+    ASSERT_NE(ui.events->TopmostTarget(c.from), nullptr);
+
+    ui.Drag(c.from, c.from + Vec2{100, 200}, 10, false);
+    EXPECT_EQ(content->anchoredPosition().y != 0, c.wantListMoved) << content->anchoredPosition().y;
+    // It follows the finger from where the drag began, one threshold past the press.
+    if (c.wantListMoved) {
+      EXPECT_NEAR(content->anchoredPosition().y, 200 - 20, 0.01f);
+    }
+    EXPECT_EQ(slider->value() != 0.5f, c.wantSliderMoved) << slider->value();
+    EXPECT_EQ(scroll->IsDragging(), c.wantListMoved);
+    ui.events->PointerUp(c.from + Vec2{100, 200});
+    ui.Frame();
+    EXPECT_FALSE(scroll->IsDragging());
   }
 }
 
