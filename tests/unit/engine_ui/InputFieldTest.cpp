@@ -48,6 +48,7 @@ TEST(InputField, LimitCountsCharactersNotBytes) {
       {"ascii beyond the limit is dropped", 5, {"abc", "defg"}, "abcde"},
       {"two-byte letters count once", 4, {"Zoé", "éé"}, "Zoéé"},
       {"emoji (four bytes) count once", 3, {"\xF0\x9F\x8C\xB8", "ab", "c"}, "\xF0\x9F\x8C\xB8" "ab"},
+      {"a chunk crossing the limit keeps whole characters", 3, {"ab", "\xE2\x82\xAC\xC3\xA9"}, "ab\xE2\x82\xAC"},
       {"no limit", 0, {"a long name with spaces"}, "a long name with spaces"},
       {"control characters and malformed bytes are dropped", 10, {"a\tb\n", "\xC3", "c\xFF"}, "abc"},
   };

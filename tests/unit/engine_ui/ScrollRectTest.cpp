@@ -90,6 +90,65 @@ TEST(ScrollRect, NormalisedPositionMapsTopToOneAndBottomToZero) {
   EXPECT_FLOAT_EQ(f.Y(), 1050) << "a set position inside the bounds stays";
 }
 
+TEST(ScrollRect, ElasticPullPastEitherEndOnEitherAxisSpringsBackIntoRange) {
+  struct Case {
+    const char* name;
+    bool horizontal;
+    bool atEnd;       // start at the far end and pull past it, else past the start
+    float restPos;    // the content's anchored position once back in range
+    float restNorm;   // the normalised position there
+  };
+  const Case cases[] = {
+      {"vertical, past the top", false, false, 0, 1},
+      {"vertical, past the bottom", false, true, 1400, 0},
+      {"horizontal, past the left", true, false, 0, 0},
+      {"horizontal, past the right", true, true, -1400, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    // A 600 long view over 2000 of content pinned to its start edge (top or left).
+    Image* view = UiWorld::ImageBox(ui.canvas, "view", {0, 0}, c.horizontal ? Vec2{600, 400} : Vec2{400, 600});
+    Node* content = view->node().AddChild("content");
+    if (c.horizontal) {
+      content->SetAnchors({0, 0.5f}, {0, 0.5f});
+      content->SetPivot({0, 0.5f});
+      content->SetSizeDelta({2000, 400});
+    } else {
+      content->SetAnchors({0.5f, 1}, {0.5f, 1});
+      content->SetPivot({0.5f, 1});
+      content->SetSizeDelta({400, 2000});
+    }
+    auto* scroll = view->node().AddComponent<ScrollRect>();
+    scroll->content = Ref<Node>(content);
+    scroll->horizontal = c.horizontal;
+    scroll->vertical = !c.horizontal;
+    ui.Frame();
+    if (c.atEnd) scroll->SetNormalizedPosition(c.horizontal ? Vec2{1, 0} : Vec2{0, 0});
+    auto pos = [&] { return c.horizontal ? content->anchoredPosition().x : content->anchoredPosition().y; };
+    ASSERT_FLOAT_EQ(pos(), c.restPos);
+
+    // Pulling past the start drags the content towards +x / -y; past the end the other way.
+    const float sign = (c.horizontal ? 1.0f : -1.0f) * (c.atEnd ? -1.0f : 1.0f);
+    const Vec2 pull = c.horizontal ? Vec2{sign * 300, 0} : Vec2{0, sign * 300};
+    const Vec2 from{-pull.x / 3, -pull.y / 3};
+    ui.Drag(from, from + pull, 10, false);
+    const float over = std::fabs(pos() - c.restPos);
+    EXPECT_GT(over, 10) << "moved past the edge with the finger";
+    EXPECT_LT(over, 280 - 20) << "but less than the finger did";
+    EXPECT_NE(scroll->OutOfBounds(), Vec2{});
+    ui.events->PointerUp(from + pull);
+    ui.Frames(60);
+    EXPECT_NEAR(pos(), c.restPos, 1e-3);
+    EXPECT_EQ(scroll->OutOfBounds(), Vec2{});
+    EXPECT_EQ(scroll->velocity(), Vec2{}) << "no speed left to carry it off again";
+    EXPECT_NEAR(c.horizontal ? scroll->horizontalNormalizedPosition() : scroll->verticalNormalizedPosition(),
+                c.restNorm, 1e-5);
+    const Vec2 cross = content->anchoredPosition();
+    EXPECT_EQ(c.horizontal ? cross.y : cross.x, 0) << "the other axis never moves";
+  }
+}
+
 TEST(ScrollRect, ContentSmallerThanTheViewStaysAtItsPivotEdge) {
   ScrollFixture f;
   f.scroll->SetContentSize({400, 300});
