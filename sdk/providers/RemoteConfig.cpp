@@ -149,7 +149,7 @@ ParsedConfig ParseRemoteConfig(std::string_view text, const std::vector<ConfigKe
   } catch (const json::exception& e) {
     out.error = std::string("malformed JSON: ") + e.what();
   }
-  if (out.error.empty() && !doc.is_object()) out.error = std::string("the document is a ") + doc.type_name() + ", not an object";
+  if (out.error.empty() && !doc.is_object()) out.error = std::string("the document is JSON ") + doc.type_name() + ", not an object";
   if (!out.error.empty()) {
     engine::log::Warn("{}: document refused, nothing changes: {}", origin, out.error);
     return out;
@@ -246,7 +246,7 @@ void RemoteConfig::Fetch(std::string_view source, std::function<void(const Fetch
         if (outcome.ok)
           engine::log::Info("remote config: fetched {} values from {} ({} refused)", outcome.values, url,
                             outcome.rejected);
-        else
+        else if (!response.Ok())  // a refused document was logged by the parser already
           engine::log::Warn("remote config: fetch of {} failed, keeping current values: {}", url, outcome.message);
         if (done) done(outcome);
       },

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "SdkTestSupport.h"
+#include "sdk/providers/RemoteConfig.h"
+
+namespace OmbrelSDK {
+namespace {
+
+using namespace sdktest;
+using nlohmann::json;
+
+TEST(RemoteConfigValues, ReadValueByType) {
+  struct Row {
+    const char* json;
+    ValueType type;
+    std::optional<ConfigValue> want;
+  };
+  const Row rows[] = {
+      {"12", ValueType::Number, int64_t{12}},
+      {"12.9", ValueType::Number, int64_t{12}},
+      {"-12.9", ValueType::Number, int64_t{-12}},
+      {"\"12.9\"", ValueType::Number, int64_t{12}},
+      {"\" 7 \"", ValueType::Number, int64_t{7}},
+      {"\"9007199254740993\"", ValueType::Number, int64_t{9007199254740993}},
+      {"1e3", ValueType::Number, int64_t{1000}},
+      {"1e300", ValueType::Number, std::nullopt},
+      {"18446744073709551615", ValueType::Number, std::nullopt},
+      {"true", ValueType::Number, std::nullopt},
+      {"\"twelve\"", ValueType::Number, std::nullopt},
+      {"\"\"", ValueType::Number, std::nullopt},
+      {"null", ValueType::Number, std::nullopt},
+      {"[1]", ValueType::Number, std::nullopt},
+      {"true", ValueType::Boolean, true},
+      {"false", ValueType::Boolean, false},
+      {"\"True\"", ValueType::Boolean, true},
+      {"\"FALSE\"", ValueType::Boolean, false},
+      {"1", ValueType::Boolean, true},
+      {"0", ValueType::Boolean, false},
+      {"2", ValueType::Boolean, std::nullopt},
+      {"\"yes\"", ValueType::Boolean, std::nullopt},
+      {"null", ValueType::Boolean, std::nullopt},
+      {"\"text\"", ValueType::String, std::string("text")},
+      {"\"\"", ValueType::String, std::string()},
+      {R"({"b":[1,2]})", ValueType::String, std::string(R"({"b":[1,2]})")},
+      {"5", ValueType::String, std::nullopt},
+      {"false", ValueType::String, std::nullopt},
+      {"null", ValueType::String, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    std::string why;
+    const auto got = ReadValue(json::parse(r.json), r.type, &why);
+    EXPECT_EQ(got, r.want) << r.json << " as " << ToString(r.type);
+    EXPECT_EQ(got.has_value(), why.empty()) << r.json << ": a refusal says why, a value does not";
+  }
+}
+
+const std::vector<ConfigKey> kKeys = {
+    {"ads_interval", ValueType::Number, "30"},
+    {"resume_ads", ValueType::Boolean, "True"},
+    {"show_collection", ValueType::Boolean, "false"},
+    {"data_item", ValueType::String, "packaged"},
+};
+
+TEST(RemoteConfigValues, DocumentsKeepOnlyGoodValues) {
+  LogRecorder logs;
+  const ParsedConfig p = ParseRemoteConfig(
+      R"({"ads_interval":12.9,"resume_ads":"yes please","show_collection":"True","unknown":1,"data_item":{"x":1}})",
+      kKeys);
+  ASSERT_TRUE(p.documentOk);
+  EXPECT_EQ(p.values.at("ads_interval"), ConfigValue(int64_t{12}));
+  EXPECT_EQ(p.values.at("show_collection"), ConfigValue(true));
+  EXPECT_EQ(p.values.at("data_item"), ConfigValue(std::string(R"({"x":1})")));
+  EXPECT_EQ(p.values.count("resume_ads"), 0u);
+  EXPECT_EQ(p.values.count("unknown"), 0u);
+  EXPECT_EQ(p.rejected, std::vector<std::string>{"resume_ads"});
+  EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "resume_ads"));
+
+  for (const char* bad : {"", "{", "{\"ads_interval\":}", "[1,2]", "\"text\"", "null", "{} trailing"}) {
+    const ParsedConfig refused = ParseRemoteConfig(bad, kKeys);
+    EXPECT_FALSE(refused.documentOk) << bad;
+    EXPECT_FALSE(refused.error.empty()) << bad;
+    EXPECT_TRUE(refused.values.empty()) << bad;
+  }
+}
+
+// A server answering every kind of document the service layer may meet.
+class RemoteConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server.http();
+    s.Get("/good", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ads_interval":12.9,"resume_ads":"True","data_item":"remote"})", "application/json");
+    });
+    s.Get("/partial", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"show_collection":true,"ads_interval":"soon"})", "application/json");
+    });
+    s.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ads_interval":99,)", "application/json");
+    });
+    s.Get("/500", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content(R"({"ads_interval":500})", "application/json");
+    });
+    s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ads_interval":1,"pad":")" + std::string(3 * 1024 * 1024, ' ') + "\"}", "application/json");
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server.Hold();
+      res.set_content(R"({"ads_interval":1})", "application/json");
+    });
+    server.Start();
+  }
+
+  std::unique_ptr<RemoteConfig> Make() {
+    HttpOptions http;
+    http.totalTimeoutMs = 300;  // only /slow comes near it
+    return std::make_unique<RemoteConfig>(queue, RemoteConfig::CachePathIn(dir.path()), kKeys, http);
+  }
+
+  FetchOutcome FetchAndActivate(RemoteConfig& rc, const std::string& source) {
+    std::optional<FetchOutcome> got;
+    rc.Fetch(source, [&](const FetchOutcome& o) {
+      got = o;
+      rc.Activate();
+    });
+    EXPECT_TRUE(PumpUntil(queue, [&] { return got.has_value(); })) << source;
+    return got.value_or(FetchOutcome{});
+  }
+
+  TempDir dir;
+  engine::MainThreadQueue queue;
+  TestServer server;
+};
+
+TEST_F(RemoteConfigTest, DefaultsBeforeAnyFetch) {
+  auto rc = Make();
+  EXPECT_EQ(rc->LastFetchState(), FetchState::NoFetchYet);
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+  EXPECT_TRUE(rc->GetBool("resume_ads")) << "the default text \"True\" reads as true";
+  EXPECT_FALSE(rc->GetBool("show_collection"));
+  EXPECT_EQ(rc->GetString("data_item"), "packaged");
+  EXPECT_FALSE(rc->IsFetched("ads_interval"));
+
+  LogRecorder logs;
+  EXPECT_EQ(rc->GetInt("nope"), 0);
+  EXPECT_FALSE(rc->GetBool("nope"));
+  EXPECT_EQ(rc->GetString("nope"), "");
+  EXPECT_EQ(rc->Find("nope"), nullptr);
+  EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "nope"));
+}
+
+TEST_F(RemoteConfigTest, FetchedValuesWaitForActivation) {
+  auto rc = Make();
+  std::optional<FetchOutcome> got;
+  rc->Fetch(server.Url("/good"), [&](const FetchOutcome& o) { got = o; });
+  EXPECT_EQ(rc->LastFetchState(), FetchState::Pending);
+  ASSERT_TRUE(PumpUntil(queue, [&] { return got.has_value(); }));
+  ASSERT_TRUE(got->ok) << got->message;
+  EXPECT_EQ(got->values, 3u);
+  EXPECT_EQ(rc->LastFetchState(), FetchState::Success);
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30) << "not active before Activate";
+  EXPECT_TRUE(rc->HasPending());
+
+  EXPECT_TRUE(rc->Activate());
+  EXPECT_FALSE(rc->Activate()) << "nothing left to activate";
+  EXPECT_EQ(rc->GetInt("ads_interval"), 12) << "12.9 is cached as 12";
+  EXPECT_TRUE(rc->GetBool("resume_ads"));
+  EXPECT_EQ(rc->GetString("data_item"), "remote");
+  EXPECT_FALSE(rc->GetBool("show_collection")) << "a key the answer lacks keeps its default";
+}
+
+// After one good fetch, no bad answer of any kind may change a cached value.
+TEST_F(RemoteConfigTest, BadAnswersKeepTheCachedValues) {
+  auto rc = Make();
+  ASSERT_TRUE(FetchAndActivate(*rc, server.Url("/good")).ok);
+  const std::string cacheBefore = ReadRaw(rc->CachePath());
+  ASSERT_FALSE(cacheBefore.empty());
+
+  struct Row {
+    const char* path;
+    HttpError error;
+  };
+  for (const Row& r : {Row{"/malformed", HttpError::None}, Row{"/500", HttpError::Status},
+                       Row{"/huge", HttpError::TooLarge}, Row{"/slow", HttpError::Timeout},
+                       Row{"/missing", HttpError::Status}}) {
+    const FetchOutcome o = FetchAndActivate(*rc, server.Url(r.path));
+    EXPECT_FALSE(o.ok) << r.path;
+    EXPECT_EQ(o.error, r.error) << r.path << ": " << o.message;
+    EXPECT_FALSE(o.message.empty()) << r.path;
+    EXPECT_EQ(rc->LastFetchState(), FetchState::Failure) << r.path;
+    EXPECT_EQ(rc->GetInt("ads_interval"), 12) << r.path;
+    EXPECT_EQ(ReadRaw(rc->CachePath()), cacheBefore) << r.path;
+  }
+
+  // A wrongly typed value is left out; the good one beside it still lands.
+  const FetchOutcome partial = FetchAndActivate(*rc, server.Url("/partial"));
+  EXPECT_TRUE(partial.ok);
+  EXPECT_EQ(partial.rejected, 1u);
+  EXPECT_EQ(rc->GetInt("ads_interval"), 12);
+  EXPECT_TRUE(rc->GetBool("show_collection"));
+}
+
+TEST_F(RemoteConfigTest, ValuesSurviveARestartOffline) {
+  {
+    auto rc = Make();
+    ASSERT_TRUE(FetchAndActivate(*rc, server.Url("/good")).ok);
+  }
+  const std::string url = server.Url("/good");
+  server.Stop();
+
+  auto rc = Make();
+  EXPECT_EQ(rc->GetInt("ads_interval"), 12);
+  EXPECT_TRUE(rc->IsFetched("ads_interval"));
+  EXPECT_EQ(rc->GetString("data_item"), "remote");
+  EXPECT_FALSE(rc->GetBool("show_collection"));
+  EXPECT_FALSE(rc->IsFetched("show_collection"));
+
+  const FetchOutcome o = FetchAndActivate(*rc, url);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, HttpError::Connect) << o.message;
+  EXPECT_EQ(rc->GetInt("ads_interval"), 12);
+}
+
+TEST_F(RemoteConfigTest, DamagedCacheIsMovedAsideAndDefaultsServe) {
+  const std::string cache = RemoteConfig::CachePathIn(dir.path());
+  WriteRaw(cache, "{\"ads_interval\": 4");
+  LogRecorder logs;
+  auto rc = Make();
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+  EXPECT_EQ(ReadRaw(cache + ".corrupt"), "{\"ads_interval\": 4") << "kept for a look, not deleted";
+  EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "damaged cache"));
+
+  // A hand-edited cache with one bad value loses only that value.
+  rc.reset();
+  WriteRaw(cache, R"({"ads_interval":"x","data_item":"kept"})");
+  rc = Make();
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+  EXPECT_EQ(rc->GetString("data_item"), "kept");
+}
+
+TEST_F(RemoteConfigTest, FileSources) {
+  WriteRaw(dir / "server values.json", R"({"ads_interval":45,"show_collection":"true"})");
+  for (const std::string& source : {dir / "server values.json", ToUrl(dir / "server values.json")}) {
+    auto rc = Make();
+    const FetchOutcome o = FetchAndActivate(*rc, source);
+    ASSERT_TRUE(o.ok) << source << ": " << o.message;
+    EXPECT_EQ(rc->GetInt("ads_interval"), 45);
+    EXPECT_TRUE(rc->GetBool("show_collection"));
+  }
+  auto rc = Make();
+  EXPECT_FALSE(FetchAndActivate(*rc, dir / "absent.json").ok);
+}
+
+TEST_F(RemoteConfigTest, ReadsAcrossTypes) {
+  WriteRaw(dir / "v.json", R"({"ads_interval":1,"data_item":"17"})");
+  auto rc = Make();
+  ASSERT_TRUE(FetchAndActivate(*rc, dir / "v.json").ok);
+  EXPECT_TRUE(rc->GetBool("ads_interval")) << "a number is true exactly when it is 1";
+  EXPECT_EQ(rc->GetInt("resume_ads"), 1);
+  EXPECT_EQ(rc->GetInt("data_item"), 17);
+  EXPECT_EQ(rc->GetString("resume_ads"), "true");
+  EXPECT_EQ(rc->GetString("ads_interval"), "1");
+}
+
+}  // namespace
+}  // namespace OmbrelSDK
