@@ -43,8 +43,10 @@ bool Renderer::Init(const RendererSettings& s) {
   headless_ = s.headless;
   int w = std::max(1, s.width), h = std::max(1, s.height);
   if (headless_) {
-    // The software renderer on a plain surface needs no video driver at all.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer on a plain surface needs no video driver at all. The surface is
+    // opaque like a window's: SDL's fast blend erodes destination alpha (255 becomes 253 under
+    // soft edges), and a screenshot must not come out slightly transparent.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XBGR8888);
     if (!surface_) {
       log::Error("renderer: no off-screen surface of {}x{}: {}", w, h, SDL_GetError());
       return false;
@@ -600,8 +602,6 @@ SDL_Texture* Renderer::CurrentTarget() const {
 }
 
 bool Renderer::ReadPixels(Bitmap& out) {
-  // Fields are filled in place: no Bitmap is made or destroyed here (another class of that
-  // name exists in the interface module, and their inline members must not meet).
   int w = 0, h = 0;
   if (!ReadRgba(out.rgba, w, h)) {
     out.width = out.height = 0;
