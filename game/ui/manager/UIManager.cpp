@@ -1,0 +1,193 @@
+#include "game/ui/manager/UIManager.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "game/character/CharacterController.h"
+#include "game/system/CONFIG.h"
+#include "game/system/DataBaseManager.h"
+
+namespace CoreUI {
+
+using engine::Color;
+
+void UIManager::Awake() {
+  // The launch counter stops at 5; first-launch advertisement rules read it.
+  if (auto* db = DataCore::DataBaseManager::Instance(); db && db->store()) {
+    const int opened = db->store()->GetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, 0);
+    if (opened <= 4) db->store()->SetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, opened + 1);
+  }
+  HideNotification();
+  isLoadBgConfigCompleted = false;
+  if (fadeImg) fadeImg->node().SetActive(false);
+  leaderboardTargetBg = -1;
+}
+
+void UIManager::MultiScreenUI(int pixelWidth, int pixelHeight) {
+  const engine::Vec2 s =
+      engine::CanvasSizeFor(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), true_wid, true_hei);
+  UI_Width = s.x;
+  UI_Height = s.y;
+}
+
+void UIManager::Update() {
+  // Touch feedback: a burst and a tap sound where the primary pointer went down.
+  auto* events = world().Get<engine::EventSystem>();
+  if (events && events->IsPointerDownThisFrame() && playTouchVfx) playTouchVfx(events->LastPointerDown());
+}
+
+// ---- delayed actions ----------------------------------------------------------------------
+
+void UIManager::RunGuarded(const Action& act, const char* what) {
+  if (!act) return;
+  try {
+    act();
+  } catch (const std::exception& e) {
+    engine::log::Warn("UIManager: {} failed: {}", what, e.what());
+  } catch (...) {
+    engine::log::Warn("UIManager: {} failed", what);
+  }
+}
+
+void UIManager::StartDelayAction(int frame, Action act) {
+  if (frame <= 0) return RunGuarded(act, "delayed action");
+  StartCoroutine(DelayFrames(frame, std::move(act)));
+}
+
+void UIManager::StartDelayAction(float time, Action act) {
+  if (time <= 0) return RunGuarded(act, "delayed action");
+  StartCoroutine(DelayTime(time, std::move(act)));
+}
+
+engine::Task UIManager::DelayFrames(int frame, Action act) {
+  for (int count = 0; count < frame; ++count) co_await engine::EndOfFrame();
+  RunGuarded(act, "delayed action");
+}
+
+engine::Task UIManager::DelayTime(float time, Action act) {
+  co_await engine::WaitSeconds(time);
+  RunGuarded(act, "delayed action");
+}
+
+// ---- the toast ----------------------------------------------------------------------------
+
+void UIManager::ShowNotification(const std::string& value, float duration) {
+  if (!notiTxt) return;
+  StopCoroutine(showNotiCorou);
+  showNotiCorou = StartCoroutine(NotificationRoutine(value, duration));
+}
+
+engine::Task UIManager::NotificationRoutine(std::string value, float duration) {
+  engine::Text* t = notiTxt.Get();
+  engine::Node* n = &t->node();
+  engine::KillTweensOf(world(), t);
+  engine::KillTweensOf(world(), n);
+  t->color = Color::White().WithAlpha(0);
+  n->SetLocalScale(0.0f);
+  t->SetText(value);
+  n->SetActive(true);
+  engine::DoFade(*t, 1, 0.35f).SetEase(engine::Ease::Linear);
+  engine::Scale(n, 1.0f, 0.35f);
+  co_await engine::WaitSeconds(duration + 0.35f);
+  if (!notiTxt) co_return;
+  engine::Ref<engine::Text> ref = notiTxt;
+  engine::DoFade(*t, 0, 0.25f).SetEase(engine::Ease::Linear).OnComplete([ref] {
+    if (ref) ref->node().SetActive(false);
+  });
+}
+
+void UIManager::HideNotification() {
+  StopCoroutine(showNotiCorou);
+  showNotiCorou = {};
+  if (!notiTxt) return;
+  engine::KillTweensOf(world(), notiTxt.Get());
+  engine::KillTweensOf(world(), &notiTxt->node());
+  notiTxt->node().SetActive(false);
+}
+
+// ---- the full-screen fade -----------------------------------------------------------------
+
+void UIManager::FadeFullScreen(Action act) {
+  if (!fadeImg || fadeImg->node().activeSelf()) return;  // a second tap never runs it twice
+  engine::KillTweensOf(world(), fadeImg.Get());
+  fadeImg->color.a = 0;
+  fadeImg->node().SetActive(true);
+  engine::DoFade(*fadeImg, 1, 0.5f).SetEase(engine::Ease::Linear).OnComplete([act] {
+    RunGuarded(act, "fade callback");
+  });
+}
+
+void UIManager::HideFade(Action act) {
+  if (!fadeImg || !fadeImg->node().activeSelf()) return RunGuarded(act, "fade callback");
+  engine::KillTweensOf(world(), fadeImg.Get());
+  engine::Ref<engine::Image> ref = fadeImg;
+  engine::DoFade(*fadeImg, 0, 0.5f).SetEase(engine::Ease::Linear).OnComplete([ref, act] {
+    if (ref) ref->node().SetActive(false);
+    RunGuarded(act, "fade callback");
+  });
+}
+
+// ---- scene helpers ------------------------------------------------------------------------
+
+void UIManager::SetHighestParent(engine::Node* object) {
+  if (object && highestParent) object->SetParent(highestParent.Get(), true);
+}
+
+void UIManager::ShowSnow() {
+  if (showSnowVfx) showSnowVfx(true);
+}
+
+void UIManager::HideSnow() {
+  if (showSnowVfx) showSnowVfx(false);
+}
+
+// ---- the doll -----------------------------------------------------------------------------
+
+std::vector<const SimpleDoll::Tool::ItemData*> UIManager::GetItemUse(const std::string& categoryName) const {
+  std::vector<const SimpleDoll::Tool::ItemData*> out;
+  if (!player) return out;
+  for (const auto* item : player->GetItemUse(categoryName)) {
+    if (item && !item->itemName.empty() && !item->categoryName.empty()) out.push_back(item);
+  }
+  return out;
+}
+
+std::vector<std::string> UIManager::DefaultItemLines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= defaultItems.size()) {
+    size_t end = defaultItems.find('\n', start);
+    if (end == std::string::npos) end = defaultItems.size();
+    std::string line = defaultItems.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void UIManager::ShuffleItemAtHome() {
+  if (!player) return;
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (db && !db->GetItemCharacter().empty()) {
+    player->ReloadItem();
+    return;
+  }
+  const auto lines = DefaultItemLines();
+  if (lines.empty()) {
+    player->ReloadItem();  // no starter outfits packaged: the default outfit
+    return;
+  }
+  player->QuickSetItem(lines[world().gameRandom.Range(0, static_cast<int>(lines.size()))]);
+}
+
+}  // namespace CoreUI
