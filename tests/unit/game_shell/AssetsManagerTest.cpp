@@ -1,0 +1,129 @@
+// The spawner: one instance per live reference, group releases that destroy what they replace
+// and empty the coordinator's references at once, rooms swapped by id, failed layouts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ShellFixture.h"
+#include "engine/assets/Assets.h"
+#include "game/ui/manager/AssetsManager.h"
+
+namespace {
+
+using CoreUI::AssetsManager;
+using Group = CoreUI::AssetsManager::Group;
+using shelltest::Shell;
+
+// A screen component standing for any spawned screen: the bind step finds it on the instance.
+struct Marker : engine::Component {
+  std::string key;
+};
+
+struct SpawnerTest : ::testing::Test {
+  Shell s{false};
+  std::unique_ptr<engine::Assets> assets;
+  AssetsManager* am = nullptr;
+  engine::Ref<Marker> refA, refB, refPopup, refPopup2;
+  int built = 0;
+
+  void SetUp() override {
+    assets = std::make_unique<engine::Assets>(s.world, engine::DataFolder{}, nullptr);
+    for (const char* key : {"homeScr", "gameScr", "hintPop", "settingsPop", "room1", "room2"}) {
+      assets->layouts().Register(key, [this, key](engine::Node* parent) {
+        ++built;
+        engine::Node* n = parent->AddChild(key);
+        n->AddComponent<Marker>()->key = key;
+        return n;
+      });
+    }
+    engine::Node* n = s.root->AddChild("AssetsManager");
+    am = n->AddComponent<AssetsManager>();
+    am->screenTrans = n->AddChild("screens");
+    am->popupTrans = n->AddChild("popups");
+    am->assetTrans = n->AddChild("assets");
+    am->furnitureTrans = n->AddChild("rooms");
+  }
+  void TearDown() override { AssetsManager::ResetInstance(); }
+
+  AssetsManager::Binding Bind(engine::Ref<Marker>& ref, Group g) {
+    return {[&ref] { return static_cast<bool>(ref); },
+            [this, &ref, g](engine::Node*) { ref = am->Current(g)->GetComponent<Marker>(); },
+            [&ref] { ref.Reset(); }};
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) s.Step();
+  }
+};
+
+TEST_F(SpawnerTest, ASecondRequestForALiveInstanceMakesNothingAndActsAtOnce) {
+  int acted = 0;
+  am->Request(Group::Screens, "homeScr", true, Bind(refA, Group::Screens), [&] { ++acted; });
+  EXPECT_EQ(acted, 0) << "made on a later frame";
+  Frames(4);
+  ASSERT_TRUE(refA);
+  EXPECT_EQ(acted, 1);
+  EXPECT_FALSE(refA->node().activeSelf()) << "inactive until its Show";
+  am->Request(Group::Screens, "homeScr", true, Bind(refA, Group::Screens), [&] { ++acted; });
+  EXPECT_EQ(acted, 2);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(am->lstLoadedScreen.size(), 1u);
+}
+
+TEST_F(SpawnerTest, AReleasingScreenDestroysStackedScreensAndPopupsAndEmptiesTheirReferences) {
+  am->Request(Group::Screens, "gameScr", false, Bind(refB, Group::Screens), {});
+  Frames(4);
+  am->Request(Group::Popups, "hintPop", true, Bind(refPopup, Group::Popups), {});
+  Frames(4);
+  ASSERT_TRUE(refB);
+  ASSERT_TRUE(refPopup);
+
+  am->Request(Group::Screens, "homeScr", true, Bind(refA, Group::Screens), {});
+  EXPECT_FALSE(refB) << "emptied in the release step, not a frame later";
+  EXPECT_FALSE(refPopup);
+  Frames(4);
+  ASSERT_TRUE(refA);
+  EXPECT_EQ(am->lstLoadedScreen.size(), 1u);
+  EXPECT_TRUE(am->lstLoadedPopup.empty());
+  EXPECT_EQ(am->screenTrans->ChildCount(), 1u);
+}
+
+TEST_F(SpawnerTest, APopupThatHasToBeMadeDestroysTheShowingPopup) {
+  am->Request(Group::Popups, "hintPop", true, Bind(refPopup, Group::Popups), {});
+  Frames(4);
+  am->Request(Group::Popups, "settingsPop", true, Bind(refPopup2, Group::Popups), {});
+  Frames(4);
+  EXPECT_FALSE(refPopup);
+  EXPECT_TRUE(refPopup2);
+  EXPECT_EQ(am->popupTrans->ChildCount(), 1u);
+}
+
+TEST_F(SpawnerTest, AnUnknownLayoutLeavesEverythingAsItWasAndNeverActs) {
+  int acted = 0;
+  engine::Ref<Marker> none;
+  am->Request(Group::Screens, "noSuchScreen", false, Bind(none, Group::Screens), [&] { ++acted; });
+  Frames(4);
+  EXPECT_EQ(acted, 0);
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(am->lstLoadedScreen.empty());
+}
+
+TEST_F(SpawnerTest, AFailingActionIsDroppedAndTheInstanceStays) {
+  am->Request(Group::Screens, "homeScr", true, Bind(refA, Group::Screens), [] { throw std::runtime_error("boom"); });
+  Frames(4);
+  EXPECT_TRUE(refA);
+}
+
+TEST_F(SpawnerTest, RoomsReplaceEachOther) {
+  engine::Ref<Marker> room;
+  am->Request(Group::Rooms, "room1", true, Bind(room, Group::Rooms), {});
+  Frames(4);
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->key, "room1");
+  am->Request(Group::Rooms, "room2", true, {{}, [&](engine::Node*) { room = am->Current(Group::Rooms)->GetComponent<Marker>(); }, [&] { room.Reset(); }}, {});
+  Frames(4);
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->key, "room2");
+  EXPECT_EQ(am->furnitureTrans->ChildCount(), 1u);
+}
+
+}  // namespace
