@@ -5,7 +5,7 @@ skeleton and atlas JSON.
 
 usage: build_doll.py CONTENT_DOLL_DIR DATA_DIR CACHE_DIR [--preview LOOK]
 
-Writes DATA_DIR/Doll/{doll.skel.json, doll.atlas.json, doll_N.png, tracks.json} and
+Writes DATA_DIR/Doll/{doll.skel.json, doll.atlas.json, doll_N.png, tracks.json, icons.json} and
 DATA_DIR/Catalog/{data_item.json, default_items.txt}.
 """
 import concurrent.futures
@@ -135,8 +135,10 @@ class Doll:
         return x - svgtpl.CENTRE_X, svgtpl.SOLE_Y - y
 
     def skin(self, name, refs, palette):
-        """Builds one skin: slot -> attachment name -> attachment."""
-        att = {}
+        """Builds one skin: slot -> attachment name -> attachment. Parts that land on the same
+        slot and attachment (a tee and its print, a bodice and its bow) are drawn into one
+        region, in the order the item lists them."""
+        pieces = {}  # (slot, attachment) -> [(body, box)]
         for entry in refs:
             ref, pal = (entry, palette) if isinstance(entry, str) else (entry[0], entry[1])
             if isinstance(pal, str):
@@ -153,21 +155,30 @@ class Doll:
                         fail("skin %s: slot %s is on bone %s, template says %s"
                              % (name, slot, self.slot_bone[slot], bone))
                     aname = part.get("data-attachment") or self.slot_setup[slot]
-                    key = hashlib.sha1((name + slot + aname).encode()).hexdigest()
+                    lst = pieces.setdefault((slot, aname), [])
+                    key = hashlib.sha1(("%s|%s|%s|%d" % (name, slot, aname, len(lst))).encode()).hexdigest()
                     try:
-                        body, box = self.render_part(part, pal, mirrored, key)
+                        lst.append(self.render_part(part, pal, mirrored, key))
                     except KeyError as e:
                         fail("skin %s, %s: %s" % (name, ref, e))
-                    hint = "%s/%s_%s" % (name.replace(" ", "_"), slot, aname)
-                    reg = self.add_region(hint, body, box)
-                    bx, by = self.world(bone)
-                    cx = box[0] + box[2] / 2 - svgtpl.CENTRE_X
-                    cy = svgtpl.SOLE_Y - (box[1] + box[3] / 2)
-                    att.setdefault(slot, {})[aname] = {
-                        "type": "region", "path": reg["path"],
-                        "x": round(cx - bx, 2), "y": round(cy - by, 2),
-                        "width": box[2], "height": box[3],
-                    }
+        att = {}
+        for (slot, aname), lst in pieces.items():
+            body = "".join(b for b, _ in lst)
+            x0 = min(bx[0] for _, bx in lst)
+            y0 = min(bx[1] for _, bx in lst)
+            x1 = max(bx[0] + bx[2] for _, bx in lst)
+            y1 = max(bx[1] + bx[3] for _, bx in lst)
+            box = (x0, y0, x1 - x0, y1 - y0)
+            hint = "%s/%s_%s" % (name.replace(" ", "_"), slot, aname)
+            reg = self.add_region(hint, body, box)
+            bx, by = self.world(self.slot_bone[slot])
+            cx = box[0] + box[2] / 2 - svgtpl.CENTRE_X
+            cy = svgtpl.SOLE_Y - (box[1] + box[3] / 2)
+            att.setdefault(slot, {})[aname] = {
+                "type": "region", "path": reg["path"],
+                "x": round(cx - bx, 2), "y": round(cy - by, 2),
+                "width": box[2], "height": box[3],
+            }
         return {"name": name, "attachments": att}
 
     def skins(self):
@@ -450,6 +461,16 @@ def main(argv):
             fail("track %s has no animation" % t)
     write_json(os.path.join(doll_dir, "doll.atlas.json"), atlas, False)
     write_json(os.path.join(doll_dir, "tracks.json"), {"tracks": tracks}, False)
+    icons = policy.get("tab_icons", {})
+    for cname, what in icons.items():
+        cat = next((c for c in items if c["categoryName"] == cname), None)
+        if cat is None or (what not in ("pose", "haircolor", "skincolor")
+                           and what not in [i["itemName"] for i in cat["listItem"]]):
+            fail("tab icon of %s names %s, which the catalog lacks" % (cname, what))
+    missing = [c["categoryName"] for c in items if c["categoryName"] not in icons]
+    if missing:
+        fail("no tab icon for %s" % ", ".join(missing))
+    write_json(os.path.join(doll_dir, "icons.json"), icons, False)
     write_json(os.path.join(cat_dir, "data_item.json"), items, False)
     write_text(os.path.join(cat_dir, "default_items.txt"), "\n".join(looks) + "\n")
     # The skeleton last: it is the build rule's main output, so a failure above rebuilds it all.

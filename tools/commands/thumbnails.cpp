@@ -1,0 +1,226 @@
+// pastelia-tools thumbnails: item thumbnails (Thumbnails/<category>_<item>.png) and tab icons
+// (TabIcons/<category>.png) rendered headless from the packaged doll's own skins, cropped to
+// what they show, centred, on transparent.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/skeleton/Animation.h"
+#include "tools/ToolRegistry.h"
+#include "tools/commands/doll_kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tools::doll;
+
+// Slots of the default skin shown around face items so they read in place.
+const std::vector<std::string> kHeadSlots = {"HEAD"};
+const std::vector<std::string> kFaceSlots = {"HEAD", "EYES", "BROWS", "MOUTH"};
+
+std::string item_skin(const std::vector<std::string>& o, int n) { return o[static_cast<size_t>(n - 1)]; }
+
+struct Job {
+  const Kit& kit;
+  engine::Renderer& renderer;
+  engine::Skeleton skeleton;
+  engine::Skin combined{"Character"};
+  engine::Skin shown{"shown"};
+  explicit Job(const Kit& k, engine::Renderer& r) : kit(k), renderer(r), skeleton(k.data) {}
+
+  std::vector<std::string> Base() const {
+    std::vector<std::string> o = kit.DefaultOutfit();
+    // Thumbnails show hair in a natural colour rather than the untinted art.
+    if (kit.Find("03_HairColor", "Brown_L")) o[19] = "20_HairUpColor/Brown_L";
+    if (kit.Find("03_HairColor", "Brown_R")) o[20] = "21_HairDownColor/Brown_R";
+    return o;
+  }
+
+  void AddDefaultSlots(const std::vector<std::string>& slots) {
+    const engine::Skin* def = kit.data->defaultSkin;
+    if (!def) return;
+    for (const auto& e : *def) {
+      const std::string& name = kit.data->slots[static_cast<size_t>(e.slot)].name;
+      if (std::find(slots.begin(), slots.end(), name) != slots.end()) shown.SetAttachment(e.slot, e.name, e.attachment);
+    }
+  }
+
+  // Dresses `outfit` and shows only `shown` (when not empty); false when nothing is visible.
+  bool Pose(const std::vector<std::string>& outfit, bool only) {
+    skeleton.SetBonesToSetupPose();
+    Dress(kit, skeleton, combined, outfit);
+    if (only) ShowOnly(skeleton, shown);
+    skeleton.UpdateWorldTransform();
+    const engine::Rect b = skeleton.Bounds();
+    return b.w > 0 && b.h > 0;
+  }
+
+  bool Render(const std::string& path, int size, float margin, const engine::Rect* crop = nullptr) {
+    engine::Rect box = crop ? *crop : skeleton.Bounds();
+    engine::Bitmap bmp;
+    if (!RenderBox(renderer, skeleton, Frame(box, margin, size, size), size, size, &bmp)) return false;
+    return SavePng(bmp, path);
+  }
+
+  // One item's picture; `icon` draws the tab variant.
+  bool Item(const CatalogItem& item, const std::string& path, int size) {
+    shown.Clear();
+    std::vector<std::string> o = Base();
+    const int n = std::atoi(item.category.substr(0, 2).c_str());
+    if (n == 1) {  // poses: the whole doll, dressed in the first starter look, mid-pose
+      return PoseFrame(item, path, size);
+    }
+    if (n == 3 || n == 19) return Colour(item, path, size);
+    Wear(kit, o, item);
+    if (const engine::Skin* s = kit.data->FindSkin(item.Skin())) shown.AddSkin(*s);
+    if (n >= 4 && n <= 7) AddDefaultSlots(kHeadSlots);
+    if (!Pose(o, true)) return false;
+    if (n >= 4 && n <= 8) {
+      // Face items read on the head: the head is drawn behind them and the crop is at least
+      // most of the face wide (earrings: the whole head and what hangs below it).
+      const engine::Rect item = skeleton.Bounds();
+      shown.Clear();
+      AddDefaultSlots(kHeadSlots);
+      Pose(o, true);
+      const engine::Rect head = skeleton.Bounds();
+      shown.Clear();
+      if (const engine::Skin* s = kit.data->FindSkin(item_skin(o, n))) shown.AddSkin(*s);
+      AddDefaultSlots(n == 8 ? kFaceSlots : kHeadSlots);
+      Pose(o, true);
+      engine::Rect crop = item;
+      if (n == 8) {
+        const float x0 = std::min(item.x, head.x), y0 = std::min(item.y, head.y);
+        crop = {x0, y0, std::max(item.x + item.w, head.x + head.w) - x0, std::max(item.y + item.h, head.y + head.h) - y0};
+      } else {
+        const float side = std::max({item.w, item.h, head.w * 0.7f});
+        const engine::Vec2 c = item.Center();
+        crop = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+      }
+      return Render(path, size, 0.04f, &crop);
+    }
+    return Render(path, size, 0.05f);
+  }
+
+  bool Colour(const CatalogItem& item, const std::string& path, int size) {
+    std::vector<std::string> o = Base();
+    if (item.category == "03_HairColor") {
+      o[19] = "20_HairUpColor/" + item.name;
+      o[20] = "21_HairDownColor/" + item.name;
+      if (const engine::Skin* s = kit.data->FindSkin(o[1])) shown.AddSkin(*s);
+    } else {
+      o[18] = item.Skin();
+      AddDefaultSlots(kFaceSlots);
+    }
+    if (!Pose(o, true)) return false;
+    return Render(path, size, 0.05f);
+  }
+
+  bool PoseFrame(const CatalogItem& item, const std::string& path, int size) {
+    int index = 0;
+    for (const auto& c : kit.catalog)
+      if (c.number == 1)
+        for (size_t i = 0; i < c.items.size(); ++i)
+          if (c.items[i].name == item.name) index = static_cast<int>(i) + 1;
+    const std::string anim = index < static_cast<int>(kit.tracks.size()) ? kit.tracks[static_cast<size_t>(index)] : "";
+    const engine::Animation* a = kit.data->FindAnimation(anim);
+    std::vector<std::string> o = kit.looks.empty() ? Base() : std::vector<std::string>();
+    if (!kit.looks.empty()) {
+      std::string s = kit.looks.front();
+      for (size_t p = 0; (p = s.find(',')) != std::string::npos; s.erase(0, p + 1)) o.push_back(s.substr(0, p));
+      o.push_back(s);
+    }
+    skeleton.SetBonesToSetupPose();
+    Dress(kit, skeleton, combined, o);
+    if (a) a->Apply(skeleton, a->duration * (index == 2 ? 0.9f : 0.3f), false);
+    skeleton.UpdateWorldTransform();
+    return Render(path, size, 0.03f);
+  }
+};
+
+int Run(const std::vector<std::string>& args) {
+  std::string data, stamp;
+  int size = 256, iconSize = 128;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--data")
+      data = args[i + 1];
+    else if (args[i] == "--stamp")
+      stamp = args[i + 1];
+    else if (args[i] == "--size")
+      size = std::max(16, std::atoi(args[i + 1].c_str()));
+    else {
+      std::fprintf(stderr, "thumbnails: unknown option %s\n", args[i].c_str());
+      return 2;
+    }
+  }
+  if (data.empty() || args.size() % 2) {
+    std::fprintf(stderr, "usage: pastelia-tools thumbnails --data DIR [--size PX] [--stamp FILE]\n");
+    return 2;
+  }
+  engine::log::SetLevel(engine::log::Level::Error);
+  engine::RendererSettings rs;
+  rs.headless = true;
+  rs.width = rs.height = 64;
+  auto renderer = engine::Renderer::Create(rs);
+  if (!renderer) return 1;
+  renderer->BeginFrame(engine::Color::Clear());
+  auto kit = Kit::Load(data, renderer.get());
+  if (!kit) return 1;
+  Job job(*kit, *renderer);
+  const fs::path root(data);
+  std::vector<std::string> written;
+  int failed = 0;
+  for (const auto& c : kit->catalog)
+    for (const auto& item : c.items) {
+      const std::string rel = "Thumbnails/" + item.Key() + ".png";
+      if (job.Item(item, (root / rel).string(), size))
+        written.push_back(rel);
+      else {
+        std::fprintf(stderr, "thumbnails: %s shows nothing\n", item.Skin().c_str());
+        ++failed;
+      }
+    }
+  for (const auto& [category, what] : kit->icons) {
+    const std::string rel = "TabIcons/" + category + ".png";
+    const std::string path = (root / rel).string();
+    bool ok = false;
+    if (what == "pose" || what == "haircolor" || what == "skincolor") {
+      CatalogItem special;
+      special.category = what == "pose" ? category : what == "haircolor" ? "03_HairColor" : "19_SkinColor";
+      for (const auto& c : kit->catalog)
+        if (c.name == special.category && !c.items.empty()) special = c.items.front();
+      if (what == "haircolor") special.name = "Pink_L";
+      if (what == "skincolor") special.name = "Warm";
+      if (!kit->Find(special.category, special.name)) {
+        for (const auto& c : kit->catalog)
+          if (c.name == special.category && !c.items.empty()) special = c.items.front();
+      }
+      ok = job.Item(*(kit->Find(special.category, special.name) ? kit->Find(special.category, special.name) : &special),
+                    path, iconSize);
+    } else if (const CatalogItem* item = kit->Find(category, what)) {
+      ok = job.Item(*item, path, iconSize);
+    }
+    if (ok)
+      written.push_back(rel);
+    else {
+      std::fprintf(stderr, "thumbnails: no tab icon for %s (%s)\n", category.c_str(), what.c_str());
+      ++failed;
+    }
+  }
+  std::printf("thumbnails: %zu pictures in %s\n", written.size(), data.c_str());
+  if (failed) return 1;
+  if (!stamp.empty()) {
+    std::ofstream f(stamp);
+    for (const auto& w : written) f << w << "\n";
+  }
+  return 0;
+}
+
+const tools::Registrar reg("thumbnails", "--data DIR [--size PX] [--stamp FILE]  item thumbnails and tab icons", Run);
+
+}  // namespace
