@@ -6,6 +6,7 @@
 // Spawn operations and references arrive with their screens: each screen's file defines its own.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "engine/scene/Node.h"
 #include "engine/tween/Sequence.h"
 #include "game/extensions/BSingleton.h"
+#include "game/ui/manager/BackgroundConfigData.h"
 
 namespace engine {
 class Image;
 class Text;
 class Canvas;
+struct Sprite;
 }  // namespace engine
 
 namespace SimpleDoll {
@@ -89,6 +92,46 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   }
   void ShowSnow();
   void HideSnow();
+
+  // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
+  using Picture = std::shared_ptr<engine::Sprite>;
+  std::map<std::string, Picture> dicBackground;
+  std::map<int, Picture> dicAvatars;
+  AllBackgroundConfigData bgConfigData;
+  std::string applicationVersion = "0.1.0";
+
+  void SetBG(Picture sp2);
+  void SetHomeBG();
+  void SetInGameBG();
+  void SetWinBG();
+  void SetLoseBG();
+  void SetLeaderboardBG();
+  void SetGalleryBG();
+  void SetRandomThemeBG();
+  void SetFurnitureBg();
+  void SetFirstBG(int id);
+  void SetSecondBG(int id);
+  Picture GetBG() const;
+  void LoadImagePackaged(engine::Image* img, const std::string& path, Action act);
+  std::string GetFileLocationPackaged(const std::string& path) const;
+  void LoadCharacterAvatar(engine::Image* img, int id, Action act);
+  void PreloadAvatar();
+  void PreloadUIBackgrounds();
+  void WaitBackgroundRemoteConfig();
+  void BackgroundRemoteConfigHandle(const std::string& json);
+
+  // ---- doll placement (UIManager.Doll.cpp) ----
+  void SetPlayerPosInFirstLoading();
+  void SetPlayerPosInHome();
+  void SetPlayerPosInBGSelection();
+  void SetPlayerPosInGameDown();
+  void SetPlayerPosInScoring();
+  void SetPlayerPosInComplete(bool isWin);
+  void SetPlayerPosInFurniture();
+  void MovingPlayerInFurniture(float posX);
+  float GetMulPosInBattle() const { return 2.3333333f / (UI_Height / UI_Width); }
+  void ShowPlayer();
+  void HidePlayer();
 
   // ---- the doll ----
   std::vector<const SimpleDoll::Tool::ItemData*> GetItemUse(const std::string& categoryName) const;
