@@ -124,6 +124,7 @@ BENCHMARK(BM_RecyclingListScrollFrame)->Arg(8)->Arg(300)->Unit(benchmark::kMicro
 // For scale: the same thousand rows all made up front, no recycling (the mask still clips).
 void BM_AllRowsMadeScrollFrame(benchmark::State& state) {
   ListScene scene;
+  const float end = scene.recycler->ContentLength() - 1500;
   scene.recycler->SetDataSource(nullptr);  // its views go at the end of the next frame
   scene.recycler->SetEnabled(false);
   float at = 20;
@@ -137,7 +138,6 @@ void BM_AllRowsMadeScrollFrame(benchmark::State& state) {
     at += scene.rows.CellSize(i) + 12;
   }
   scene.Frame();
-  const float end = scene.recycler->ContentLength() - 1500;
   float y = 0;
   for (auto _ : state) {
     y += 8;

@@ -31,6 +31,9 @@ void RecyclingList::SetDataSource(IRecyclingListSource* source) {
   pools_.clear();
   source_ = source;
   loaded_ = false;
+  count_ = 0;
+  offsets_.assign(1, paddingStart);
+  sizes_.clear();
   if (source_) Reload();
 }
 

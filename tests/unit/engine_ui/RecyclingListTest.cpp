@@ -329,6 +329,27 @@ TEST(RecyclingList, ATapReachesTheCellNowShownUnderTheFinger) {
   EXPECT_EQ(f.src.tapped, (std::vector<int>{0, 123, 999}));
 }
 
+TEST(RecyclingList, ANewSourceGetsViewsOfItsOwn) {
+  Source other;  // declared first: outlives the list
+  other.count = 50;
+  other.size = [](int) { return 80.0f; };
+  ListFixture f;
+  f.ScrollTo(2000);
+  f.list->SetDataSource(&other);
+  f.ui.Frame();  // the old views go at the end of the frame
+  EXPECT_FLOAT_EQ(f.list->ContentLength(), 4000);
+  EXPECT_FLOAT_EQ(f.Scrolled(), 2000) << "still in range: the place is kept";
+  for (auto& ch : f.content->children()) EXPECT_TRUE(other.made.count(ch.get())) << "none of the old views left";
+  ASSERT_NE(f.list->ViewFor(25), nullptr);
+  EXPECT_EQ(f.list->ViewFor(25)->GetComponent<CellTag>()->index, 25);
+
+  f.list->SetDataSource(nullptr);
+  f.ui.Frame();
+  EXPECT_EQ(f.list->CellCount(), 0);
+  EXPECT_EQ(f.content->ChildCount(), 0u);
+  EXPECT_EQ(f.list->ViewFor(25), nullptr);
+}
+
 TEST(RecyclingList, BadAnswersFromTheSourceAreSurvived) {
   std::vector<std::string> logged;
   log::SetCaptureSink([](log::Level, std::string_view m, void* u) {
