@@ -100,13 +100,16 @@ struct Bare {
   SDL_Texture* tex[4] = {};
   std::vector<SpriteSpec> sprites = MakeSprites();
   Bare() {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_XBGR8888);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     r = SDL_CreateSoftwareRenderer(surface);
     for (int i = 0; i < 4; ++i) {
       Bitmap b = MakePicture(kTexSize[i][0], kTexSize[i][1], i);
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.rgba.data(), b.width, b.height, 32, b.width * 4,
                                                           SDL_PIXELFORMAT_RGBA32);
-      tex[i] = SDL_CreateTextureFromSurface(r, s);
+      // The texture layout that blends fastest onto this output, as ours uses.
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      tex[i] = SDL_CreateTextureFromSurface(r, argb);
+      SDL_FreeSurface(argb);
       SDL_SetTextureBlendMode(tex[i], SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(s);
     }

@@ -27,7 +27,7 @@ void RenderTarget::Resize(int width, int height) {
     w_ = h_ = 0;
     return;
   }
-  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!t) {
     log::Warn("render target '{}' ({}x{}) could not be made: {}", name_, width, height, SDL_GetError());
     w_ = h_ = 0;

@@ -44,9 +44,10 @@ bool Renderer::Init(const RendererSettings& s) {
   int w = std::max(1, s.width), h = std::max(1, s.height);
   if (headless_) {
     // The software renderer on a plain surface needs no video driver at all. The surface is
-    // opaque like a window's: SDL's fast blend erodes destination alpha (255 becomes 253 under
-    // soft edges), and a screenshot must not come out slightly transparent.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XBGR8888);
+    // opaque and laid out like a usual window's (XRGB), so headless pictures match a software
+    // window's; and SDL's fast blend erodes destination alpha (255 becomes 253 under soft
+    // edges), which a screenshot must not show.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     if (!surface_) {
       log::Error("renderer: no off-screen surface of {}x{}: {}", w, h, SDL_GetError());
       return false;
@@ -177,7 +178,7 @@ bool Renderer::EnsureFrameTexture() {
     SDL_DestroyTexture(frameTex_);
     frameTex_ = nullptr;
   }
-  frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
   if (!frameTex_) {
     log::Warn("renderer: no frame texture ({}); drawing straight to the window", SDL_GetError());
     return false;
@@ -473,9 +474,9 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
 }
 
 SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgb) {
-  Uint32 format = SDL_PIXELFORMAT_RGBA32;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(src, &format, nullptr, nullptr, nullptr);
-  if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_RGBA32;
+  if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, region.w, region.h);
   if (!t) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
@@ -558,7 +559,15 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
     log::Warn("renderer: no picture for texture '{}'", name);
     return nullptr;
   }
+  // Textures are ARGB: GPUs take it natively, and for the software renderer it is the layout
+  // whose blend onto an XRGB output takes SDL's fast path (any other goes per pixel).
+  SDL_Surface* converted = nullptr;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (converted) surface = converted;
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
+  if (converted) SDL_FreeSurface(converted);
   if (!t) {
     log::Error("renderer: texture '{}' ({}x{}) could not be made: {}", name, surface->w, surface->h, SDL_GetError());
     return nullptr;

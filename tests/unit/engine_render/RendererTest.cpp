@@ -271,6 +271,38 @@ TEST_F(HeadlessRender, MeshesRespectClips) {
   ExpectBox(img, 0, 0, 16, 16, kRed, kBlue);
 }
 
+TEST(RendererWindow, ASoftwareWindowGivesTheHeadlessPicture) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver";
+  Bitmap pictures[2];
+  for (int mode = 0; mode < 2; ++mode) {
+    RendererSettings s;
+    s.headless = mode == 0;
+    s.width = 64;
+    s.height = 48;
+    auto r = Renderer::Create(s);
+    ASSERT_NE(r, nullptr);
+    if (mode == 1 && !r->Software()) GTEST_SKIP() << "the window is accelerated here";
+    EXPECT_EQ(r->Headless(), mode == 0);
+    r->SetView({64, 48});
+    auto tex = rt::Split(*r, 16, 16, Color(1, 0.5f, 0.2f, 0.6f), Color(0.1f, 0.9f, 0.4f, 1));
+    DrawList list;
+    list.AddQuad(Quad({-30, -20, 40, 30}, tex, Color::FromBytes(200, 220, 255)));
+    auto turned = Quad({-8, -8, 16, 16}, tex, Color(1, 1, 1, 0.7f));
+    turned.transform = {0.8f, -0.6f, 0.6f, 0.8f, 10, 5};
+    list.AddQuad(turned);
+    list.AddQuad(Quad({0, 0, 20, 20}, nullptr, Color(0, 0, 1, 0.5f)));
+    for (int f = 0; f < 3; ++f) {  // the third frame uses pre-tinted copies
+      r->BeginFrame(Color::FromBytes(250, 240, 255));
+      r->Submit(list);
+      r->EndFrame();
+    }
+    ASSERT_TRUE(r->ReadPixels(pictures[mode]));
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_EQ(pictures[0].width, pictures[1].width);
+  EXPECT_EQ(pictures[0].rgba, pictures[1].rgba);
+}
+
 // ---- view ----------------------------------------------------------------------------------
 
 struct ViewCase {
