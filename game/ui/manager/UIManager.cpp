@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/character/CharacterController.h"
+#include "game/ombrel_sdk/SDKManager.h"
 #include "game/system/CONFIG.h"
 #include "game/system/DataBaseManager.h"
 
@@ -30,6 +31,15 @@ void UIManager::Awake() {
   isLoadBgConfigCompleted = false;
   if (fadeImg) fadeImg->node().SetActive(false);
   leaderboardTargetBg = -1;
+}
+
+void UIManager::SendEventStartCreateDollToAnalytics() {
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (!db) return;
+  const int n = db->GetAmountStartCreateDoll();
+  if (n > 10) return;
+  OmbrelSDK::SDKManager::AddTrackingEvent("start_doll_" + std::to_string(n));
+  db->SetAmountStartCreateDoll(n + 1);
 }
 
 void UIManager::MultiScreenUI(int pixelWidth, int pixelHeight) {

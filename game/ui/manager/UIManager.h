@@ -33,6 +33,10 @@ struct ItemData;
 
 namespace CoreUI {
 
+class HomeScreen;
+class LoadingScreen;
+class TransitionUI;
+
 class UIManager : public engine::Component, public game::BSingleton<UIManager> {
  public:
   using Action = std::function<void()>;
@@ -41,6 +45,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   static UIManager* Instance() { return game::BSingleton<UIManager>::Instance(); }
 
   // ---- set when the main scene is built ----
+  engine::Ref<TransitionUI> transitionUI;
+  engine::Ref<LoadingScreen> loadingScr;
   engine::Ref<engine::Image> gameBG;
   engine::Ref<SimpleDoll::CharacterController> player;
   engine::Ref<engine::Node> highestParent;
@@ -73,6 +79,24 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   bool canShowMrec = false;
   bool isLoadBgConfigCompleted = false;
   engine::RoutineHandle showNotiCorou;
+
+  // ---- references to spawned instances (empty until made, empty again once released) ----
+  engine::Ref<HomeScreen> homeScr;
+
+  // ---- opening screens and popups (each screen's own file defines its operation) ----
+  void SpawnHomeScreen();
+
+  // ---- start-up and the transition ----
+  void EndFirstLoading(bool waitMinTime);
+  void OnShowHomeScreen();
+  void ShowTransition(Action act1, Action act2, float timeWait);
+  void HideTransition(Action act);
+  // Interstitial hooks: the service layer replaces these once it starts.
+  std::function<void()> hideInterAdsHook;
+  void HideInterAds() {
+    if (hideInterAdsHook) hideInterAdsHook();
+  }
+  void SendEventStartCreateDollToAnalytics();
 
   // ---- multi-screen sizing ----
   // The canvas size in layout units for an output of this many pixels.
