@@ -301,17 +301,20 @@ def sparkle(svg, x, y, r, color=WHITE, opacity=0.9):
 # ---------------------------------------------------------------- rasterising
 
 def rasterise(svg_text, out_path, w, h, work_svg):
-    """SVG -> PNG (or JPEG through ImageMagick when the name ends in .jpg)."""
+    """SVG -> PNG through rsvg-convert; a name ending in .jpg is flattened on white and saved
+    as JPEG (quality 90, 4:2:0) with Pillow."""
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     os.makedirs(os.path.dirname(work_svg), exist_ok=True)
     with open(work_svg, "w", encoding="utf-8") as f:
         f.write(svg_text)
     if out_path.endswith(".jpg"):
+        from PIL import Image
         tmp = work_svg[:-4] + ".png"
         subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", tmp, work_svg], check=True)
-        _atomic(lambda t: subprocess.run(["convert", tmp, "-background", "white", "-flatten", "-strip",
-                                          "-sampling-factor", "4:2:0", "-quality", "90", "jpg:" + t], check=True),
-                out_path)
+        img = Image.open(tmp).convert("RGBA")
+        flat = Image.new("RGB", img.size, (255, 255, 255))
+        flat.paste(img, mask=img.getchannel("A"))
+        _atomic(lambda t: flat.save(t, "JPEG", quality=90, subsampling=2, optimize=True), out_path)
     else:
         _atomic(lambda t: subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", t, work_svg],
                                          check=True), out_path)
