@@ -22,8 +22,11 @@ void DrawList::AddMesh(uint32_t sortKey, int clip, const TexturePtr& tex, const 
 }
 
 void DrawList::Sort() {
-  std::stable_sort(commands.begin(), commands.end(),
-                   [](const DrawCommand& x, const DrawCommand& y) { return x.sortKey < y.sortKey; });
+  auto less = [](const DrawCommand& x, const DrawCommand& y) { return x.sortKey < y.sortKey; };
+  // Lists usually arrive in order (the scene is walked layer by layer); a stable sort would
+  // still allocate its buffer every frame.
+  if (std::is_sorted(commands.begin(), commands.end(), less)) return;
+  std::stable_sort(commands.begin(), commands.end(), less);
 }
 
 }  // namespace engine

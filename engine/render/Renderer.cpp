@@ -16,8 +16,8 @@ namespace {
 
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 
-uint32_t PackRgb(const Color& c) {
-  return (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | uint32_t(c.B8());
+uint32_t PackRgba(const Color& c) {
+  return (uint32_t(c.A8()) << 24) | (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | uint32_t(c.B8());
 }
 
 int RoundPx(float v) { return static_cast<int>(std::lround(v)); }
@@ -29,7 +29,7 @@ size_t Renderer::TintKeyHash::operator()(const TintKey& k) const {
   auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
   mix((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y));
   mix((uint64_t(uint32_t(k.w)) << 32) | uint32_t(k.h));
-  mix(k.rgb);
+  mix(k.rgba);
   return h;
 }
 
@@ -332,7 +332,9 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   const float det = m.a * m.d - m.b * m.c;
   const bool orthogonal = std::fabs(colXx * colYx + colXy * colYy) <= 1e-4f * lenX * lenY;
 
-  const bool tinted = col.r < 1 || col.g < 1 || col.b < 1;
+  const SDL_Color sc = ToSdl(col);
+  if (sc.a == 0) return;
+  const bool tinted = sc.r < 255 || sc.g < 255 || sc.b < 255 || sc.a < 255;
   auto prepare = [&](SDL_Rect& from) -> SDL_Texture* {
     SDL_Texture* drawn = handle;
     if (tinted && tintEnabled_) {
@@ -342,11 +344,8 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       }
     }
     if (drawn == handle) {
-      const SDL_Color sc = ToSdl(col);
       SDL_SetTextureColorMod(drawn, sc.r, sc.g, sc.b);
       SDL_SetTextureAlphaMod(drawn, sc.a);
-    } else {
-      SDL_SetTextureAlphaMod(drawn, col.A8());
     }
     return drawn;
   };
@@ -392,7 +391,6 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   // Shear (or a projected 3D turn): two textured triangles.
   const float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
   const float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
-  const SDL_Color sc = ToSdl(col);
   SDL_Vertex v[4] = {
       {ToPixel(m.Apply({l.x, l.y + l.h})), sc, {u0, v0}},
       {ToPixel(m.Apply({l.x + l.w, l.y + l.h})), sc, {u1, v0}},
@@ -440,7 +438,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
 // ---- tint cache ----------------------------------------------------------------------------
 
 SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c) {
-  const TintKey key{tex.get(), src.x, src.y, src.w, src.h, PackRgb(c)};
+  const TintKey key{tex.get(), src.x, src.y, src.w, src.h, PackRgba(c)};
   if (auto it = tintIndex_.find(key); it != tintIndex_.end()) {
     TintList::iterator e = it->second;
     // The same address may belong to a newer texture than the one the copy was made from.
@@ -462,7 +460,7 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
     seen->second = frame_;
     return nullptr;
   }
-  SDL_Texture* t = BuildTinted(tex->Handle(), src, key.rgb);
+  SDL_Texture* t = BuildTinted(tex->Handle(), src, key.rgba);
   tintSeen_.erase(seen);
   if (!t) return nullptr;
   tintLru_.push_front(TintEntry{key, tex, t, bytes});
@@ -473,7 +471,7 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
   return t;
 }
 
-SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgb) {
+SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgba) {
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(src, &format, nullptr, nullptr, nullptr);
   if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_ARGB8888;
@@ -491,10 +489,11 @@ SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uin
   SDL_GetTextureBlendMode(src, &blend0);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
   SDL_RenderClear(sdl_);
-  // A straight copy with the colour multiplied in: the same arithmetic a modulated draw does.
+  // A straight copy with colour and alpha multiplied in: the same arithmetic a modulated draw
+  // does before it blends.
   SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(src, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
-  SDL_SetTextureAlphaMod(src, 255);
+  SDL_SetTextureColorMod(src, Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba));
+  SDL_SetTextureAlphaMod(src, Uint8(rgba >> 24));
   SDL_RenderCopy(sdl_, src, &region, nullptr);
   SDL_SetTextureBlendMode(src, blend0);
   SDL_SetTextureColorMod(src, r0, g0, b0);

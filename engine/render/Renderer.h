@@ -97,8 +97,8 @@ class Renderer {
   void PopTarget();
 
   // ---- tint cache ----------------------------------------------------------------------
-  // Colour modulation is slow in the software renderer, so there tinted draws that repeat
-  // from frame to frame use pre-tinted copies of (texture, region, colour). On by default
+  // Colour and alpha modulation are slow in the software renderer, so there tinted or faded
+  // draws that repeat from frame to frame use pre-tinted copies of (texture, region, colour). On by default
   // for the software renderer only; GPUs modulate for free.
   void SetTintCacheEnabled(bool on);
   bool TintCacheEnabled() const { return tintEnabled_; }
@@ -118,7 +118,7 @@ class Renderer {
   struct TintKey {
     const Texture* tex;
     int x, y, w, h;
-    uint32_t rgb;
+    uint32_t rgba;  // the colour and alpha baked in
     bool operator==(const TintKey&) const = default;
   };
   struct TintKeyHash {
@@ -141,7 +141,7 @@ class Renderer {
   void DrawMesh(const DrawList& list, const DrawCommand& c);
   // A pre-tinted copy for this draw, or null (then the caller modulates).
   SDL_Texture* Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c);
-  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgb);
+  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgba);
   void TrimTintCache();
   SDL_Texture* CurrentTarget() const;
   bool ReadRgba(std::vector<uint8_t>& px, int& w, int& h);

@@ -57,6 +57,8 @@ TEST(TintCache, TintedCopiesGiveTheModulatedPicture) {
       {{-8, -16, 32, 16}, {4, 4, 8, 8}, Color::FromBytes(10, 200, 250, 180), {}},  // region, scaled, alpha
       {{-6, 2, 12, 12}, {}, Color::FromBytes(90, 90, 255), {0, -1, 1, 0, 12, 0}},  // turned
       {{-20, 2, 12, 12}, {}, Color::FromBytes(200, 40, 40), {-1, 0, 0, 1, -8, 0}},  // mirrored
+      {{8, 0, 16, 16}, {}, Color(1, 1, 1, 0.4f), {}},                                  // faded only
+      {{8, 0, 16, 16}, {}, Color::White(), {}},                                         // plain
   };
   auto plain = rt::Headless(W, H);
   plain->SetTintCacheEnabled(false);
@@ -71,11 +73,11 @@ TEST(TintCache, TintedCopiesGiveTheModulatedPicture) {
   EXPECT_EQ(cached->Stats().tintBuilds, 0);  // a tint seen once is modulated
   EXPECT_EQ(MaxDiff(first, want), 0);
   const Bitmap second = RenderFrame(*cached, texB, draws);
-  EXPECT_EQ(cached->Stats().tintBuilds, 4);
+  EXPECT_EQ(cached->Stats().tintBuilds, 5);
   const Bitmap third = RenderFrame(*cached, texB, draws);
   EXPECT_EQ(cached->Stats().tintBuilds, 0);
-  EXPECT_EQ(cached->Stats().tintHits, 4);
-  EXPECT_EQ(cached->TintCacheSize(), 4u);
+  EXPECT_EQ(cached->Stats().tintHits, 5);
+  EXPECT_EQ(cached->TintCacheSize(), 5u);
   // An unmodulated copy takes SDL's fast blend, which divides by 256 where the modulating
   // blend divides by 255: up to 2 levels apart, never more.
   EXPECT_LE(MaxDiff(second, want), 2);
@@ -83,6 +85,7 @@ TEST(TintCache, TintedCopiesGiveTheModulatedPicture) {
 }
 
 TEST(TintCache, OnlyRepeatedTintsAreCopied) {
+  // (Alpha counts as part of the tint: a fade is the same slow modulation.)
   auto r = rt::Headless(W, H);
   auto tex = Gradient(*r);
   // A colour that changes every frame never earns a copy.
