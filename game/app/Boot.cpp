@@ -1,7 +1,14 @@
 #include "game/app/Boot.h"
 
 #include "engine/app/App.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/Reachability.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+#include "game/ombrel_sdk/SDKManager.h"
+#include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
@@ -11,7 +18,7 @@
 
 namespace game {
 
-Session::~Session() = default;
+Session::~Session() { OmbrelSDK::SDKManager::Attach(nullptr); }
 
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
@@ -40,7 +47,32 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   if (!session->data->Valid()) engine::log::Warn("no packaged data folder found; pictures and sounds will be missing");
   app.world().Provide<engine::DataFolder>(session->data.get());
 
-  BuildDemoScene(app, *session);
+  engine::World& world = app.world();
+  engine::Renderer* renderer = app.renderer();
+  session->assets = std::make_unique<engine::Assets>(
+      world, *session->data, [renderer](const engine::Bitmap& pixels, const std::string& name) -> engine::TexturePtr {
+        return renderer ? renderer->CreateTexture(pixels, name) : nullptr;
+      });
+
+  session->reachability = std::make_unique<engine::Reachability>(&app.clock());
+  engine::NetOverride net = engine::NetOverride::Auto;
+  if (!options.net.empty() && engine::ParseNetOverride(options.net, &net)) session->reachability->SetOverride(net);
+  world.Provide<engine::Reachability>(session->reachability.get());
+
+  engine::AudioSystem::Options audio;
+  audio.dataDir = session->data->Root();
+  session->audio = std::make_unique<engine::AudioSystem>(audio, world.time);
+  world.Provide<engine::AudioSystem>(session->audio.get());
+  engine::AudioSystem* a = session->audio.get();
+  world.AddFrameStep(engine::World::Phase::AfterEvents, "audio", [a] { a->Update(); });
+
+  OmbrelSDK::AnalyticsOptions analytics;
+  analytics.profileDir = session->profileDir;
+  session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
+  OmbrelSDK::SDKManager::Attach(session->analytics.get());
+
+  if (options.demo) BuildDemoScene(app, *session);
+  else BuildStartScene(app, *session);
   return session;
 }
 

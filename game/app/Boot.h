@@ -6,13 +6,20 @@
 
 namespace engine {
 class App;
+class Assets;
+class AudioSystem;
 class Preferences;
 class ProfileLock;
 class DataFolder;
+class Reachability;
 namespace testing {
 class ScriptRunner;
 }
 }  // namespace engine
+
+namespace OmbrelSDK {
+class AnalyticsSink;
+}
 
 namespace game {
 
@@ -20,6 +27,8 @@ struct BootOptions {
   std::string dataDir;     // --data; empty: located beside the program
   std::string profileDir;  // --profile; empty: the per-user folder
   std::string programPath;
+  std::string net;         // --net: "online", "offline" or empty (the interfaces decide)
+  bool demo = false;       // --demo: the engine's widget demo instead of the game
 };
 
 // What a running game holds for its whole run; destroyed before the App.
@@ -32,6 +41,10 @@ class Session {
   std::unique_ptr<engine::ProfileLock> lock;
   std::unique_ptr<engine::Preferences> prefs;
   std::unique_ptr<engine::DataFolder> data;
+  std::unique_ptr<engine::Assets> assets;
+  std::unique_ptr<engine::Reachability> reachability;
+  std::unique_ptr<engine::AudioSystem> audio;
+  std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;
   std::string profileDir;
 };
 
@@ -39,7 +52,11 @@ class Session {
 // cannot be made.
 std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options);
 
-// The scene shown until the game's own screens take over: widgets, tweens and a routine.
+// The engine's widget demo: widgets, tweens and a routine (--demo).
 void BuildDemoScene(engine::App& app, const Session& session);
+
+// The game: the start scene, which loads the main scene (the coordinator, the spawner, the
+// player record, the catalog, the doll and the layers every screen lives in).
+void BuildStartScene(engine::App& app, Session& session);
 
 }  // namespace game

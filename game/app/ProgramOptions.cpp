@@ -16,7 +16,8 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"script", "FILE", "run a play script on the virtual clock and exit with its result"});
   cl.Add({"screenshot", "FILE", "write a PNG of the last frame before quitting"});
   cl.Add({"remote-config", "URL|FILE", "remote configuration source", {}, false});
-  cl.Add({"net", "MODE", "network reachability: online|offline", CommandLine::OneOf({"online", "offline"}), false});
+  cl.Add({"net", "MODE", "network reachability: online|offline", CommandLine::OneOf({"online", "offline"})});
+  cl.Add({"demo", "", "show the engine's widget demo instead of the game"});
   cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"}), false});
   cl.Add({"analytics-url", "URL", "also send analytics batches to this URL", {}, false});
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"}), false});

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
   boot.dataDir = cl.Get("data");
   boot.profileDir = cl.Get("profile");
   boot.programPath = argc > 0 ? argv[0] : "";
+  boot.net = cl.Get("net");
+  boot.demo = cl.Has("demo");
 
   engine::App app(config);
   if (!app.Init()) return 1;

@@ -1,0 +1,164 @@
+// The game's scenes. The start scene holds only the LoadingScene, which loads the main scene:
+// the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
+// lives in, and the player's doll in world space between the background and the interface.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/DataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/World.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/app/Boot.h"
+#include "game/app/GameLayouts.h"
+#include "game/character/CategoryController.h"
+#include "game/character/CharacterController.h"
+#include "game/system/DataBaseManager.h"
+#include "game/ui/manager/AssetsManager.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/loading_screen/LoadingScene.h"
+
+namespace game {
+
+namespace {
+
+using engine::Node;
+
+Node* Stretched(Node* parent, const char* name) {
+  Node* n = parent->AddChild(name);
+  n->StretchToParent();
+  return n;
+}
+
+std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Session& session) {
+  if (!session.data) return nullptr;
+  auto path = session.data->Resolve("Doll/doll.skel.json");
+  if (!path || !session.data->Exists("Doll/doll.skel.json")) {
+    engine::log::Error("the doll's skeleton is missing from the data folder; the doll will not show");
+    return nullptr;
+  }
+  engine::Renderer* r = app.renderer();
+  return engine::SkeletonData::LoadFile(*path, [r](const std::string& png) -> engine::TexturePtr {
+    return r ? r->LoadTexture(png) : nullptr;
+  });
+}
+
+}  // namespace
+
+void BuildMainScene(engine::App& app, Session& session) {
+  engine::World& world = app.world();
+  // Drawing order: the background canvas, the dolls, then the interface.
+  world.Layer("Background");
+  world.Layer("Character");
+  world.Layer("UI");
+
+  Node* main = world.CreateRoot("Main");
+  main->SetActive(false);  // fields first, then every Awake sees a complete scene
+
+  auto* db = main->AddComponent<DataCore::DataBaseManager>(session.prefs.get());
+  (void)db;
+  auto* catalog = main->AddChild("CategoryController")->AddComponent<SimpleDoll::CategoryController>();
+  if (session.data) {
+    if (auto text = session.data->ReadText("Catalog/data_item.json")) catalog->dataDefault = *text;
+    else engine::log::Error("the packaged catalog Catalog/data_item.json is missing");
+  }
+
+  // The background behind every screen.
+  Node* bgCanvas = app.CreateCanvas("BackgroundCanvas", -10, "Background");
+  Node* gameBG = Stretched(bgCanvas, "gameBG");
+  auto* bgImage = gameBG->AddComponent<engine::Image>();
+  bgImage->raycastTarget = false;
+  gameBG->SetActive(false);
+
+  // The player's doll, in world units (100 layout units each).
+  Node* worldRoot = app.WorldRoot();
+  Node* dollNode = worldRoot->AddChild("Player");
+  auto* skeleton = dollNode->AddComponent<engine::SkeletonRenderer>(LoadDoll(app, session));
+  skeleton->unitScale = engine::SkeletonRenderer::kWorldUnitScale;
+  auto* doll = dollNode->AddComponent<SimpleDoll::CharacterController>();
+  doll->skeletonAnimation = skeleton;
+  if (session.data) {
+    if (auto text = session.data->ReadText("Doll/tracks.json")) {
+      const auto j = nlohmann::json::parse(*text, nullptr, false);
+      if (j.is_object() && j.contains("tracks") && j["tracks"].is_array()) {
+        for (const auto& t : j["tracks"])
+          if (t.is_string()) doll->tracks.push_back(t.get<std::string>());
+      } else {
+        engine::log::Error("Doll/tracks.json is not a track list; the doll will not animate");
+      }
+    }
+  }
+  dollNode->SetLayer(world.Layer("Character"));
+  Node* assetTrans = worldRoot->AddChild("assetTrans");
+
+  // The interface: screens, popups, then the top layer with the toast and the fade.
+  Node* canvas = app.CreateCanvas("Canvas", 0, "UI");
+  Node* screenTrans = Stretched(canvas, "screenTrans");
+  Node* popupTrans = Stretched(canvas, "popupTrans");
+  Node* furnitureTrans = Stretched(canvas, "furnitureTrans");
+  Node* highestParent = Stretched(canvas, "highestParent");
+  Node* fade = Stretched(highestParent, "fadeImg");
+  auto* fadeImg = fade->AddComponent<engine::Image>();
+  fadeImg->color = engine::Color::FromHex("#FFF6EC");
+  Node* toast = highestParent->AddChild("notiTxt");
+  toast->SetSizeDelta({900, 140});
+  toast->SetAnchoredPosition({0, 300});
+  auto* notiTxt = toast->AddComponent<engine::Text>();
+  notiTxt->font = FontPath(session, kDisplayFont);
+  notiTxt->fontSize = 64;
+  notiTxt->alignment = engine::TextAlign::Center;
+  notiTxt->outlineWidth = 4;
+  notiTxt->outlineColor = engine::Color::FromHex("#B05A8C");
+  notiTxt->raycastTarget = false;
+
+  auto* spawner = main->AddChild("AssetsManager")->AddComponent<CoreUI::AssetsManager>();
+  spawner->screenTrans = screenTrans;
+  spawner->popupTrans = popupTrans;
+  spawner->assetTrans = assetTrans;
+  spawner->furnitureTrans = furnitureTrans;
+
+  auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
+  ui->gameBG = bgImage;
+  ui->player = doll;
+  ui->highestParent = highestParent;
+  ui->notiTxt = notiTxt;
+  ui->fadeImg = fadeImg;
+  if (session.data) {
+    if (auto text = session.data->ReadText("Catalog/default_items.txt")) ui->defaultItems = *text;
+    else engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
+  }
+  const engine::Vec2 size = app.CanvasSize();
+  ui->UI_Width = size.x;
+  ui->UI_Height = size.y;
+
+  RegisterGameLayouts(world, session, *ui);
+  main->SetActive(true);
+}
+
+void BuildStartScene(engine::App& app, Session& session) {
+  engine::World& world = app.world();
+  Node* start = world.CreateRoot("StartScene");
+  start->AddComponent<CoreUI::LoadingScene>();
+  engine::App* a = &app;
+  Session* s = &session;
+  engine::Ref<Node> startRef(start);
+  CoreUI::LoadingScene::SetSceneLoader([a, s, startRef](int index) {
+    if (index != 1) {
+      engine::log::Error("LoadingScene: there is no scene {}", index);
+      return;
+    }
+    if (startRef) a->world().Destroy(startRef.Get());
+    BuildMainScene(*a, *s);
+  });
+}
+
+}  // namespace game
