@@ -238,11 +238,15 @@ def moon(svg, x, y, s=1.0):
 
 
 def hair_arrow(svg, x, y, s=1.0, up=True):
-    """Hair layer marker: a lock of hair with an arrow up (front layer) or down (back layer)."""
+    """Hair layer marker: a little head with a fringe and an arrow up (front layer) or down
+    (back layer)."""
     def d(g, lw):
-        g.shape("M30,20 Q60,6 86,24 Q96,60 82,100 Q70,84 66,60 Q60,84 44,100 Q24,70 30,20 Z",
-                P.PEACH, line=lw, k=5, stroke=P.outline(P.ROSE))
-        a = "M96,58 V22 M82,36 L96,22 L110,36" if up else "M96,26 V62 M82,48 L96,62 L110,48"
+        g.shape("M20,100 Q14,40 52,26 Q90,14 98,60 Q102,86 96,104 Z", "#C98FB0", line=lw, k=5)
+        g.shape(circle(58, 66, 30), P.PEACH, line=lw, k=4)
+        g.shape("M26,64 Q30,30 60,30 Q90,30 92,62 Q76,46 60,54 Q44,44 26,64 Z", "#C98FB0", line=lw, k=3)
+        g.path(ellipse(48, 74, 3.5, 5), fill=P.PLUM)
+        g.path(ellipse(68, 74, 3.5, 5), fill=P.PLUM)
+        a = "M104,62 V20 M90,34 L104,20 L118,34" if up else "M104,22 V64 M90,50 L104,64 L118,50"
         g.path(a, stroke=P.outline(P.VIOLET), sw=lw + 10)
         g.path(a, stroke=P.WHITE, sw=10)
     _g(svg, x, y, s, d)
