@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -129,8 +130,14 @@ struct Bare {
       SDL_SetTextureAlphaMod(t, s.color.A8());
       const float w = s.size.x * ppu, h = s.size.y * ppu;
       const SDL_FRect dst{kW * 0.5f + s.pos.x * ppu - w / 2, kH * 0.5f - s.pos.y * ppu - h / 2, w, h};
-      if (s.angle == 0) SDL_RenderCopyF(r, t, nullptr, &dst);
-      else SDL_RenderCopyExF(r, t, nullptr, &dst, -s.angle, nullptr, SDL_FLIP_NONE);
+      if (s.angle == 0) {
+        // Edges rounded to whole pixels, as ours places them.
+        const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+        const SDL_Rect px{x0, y0, int(std::lround(dst.x + w)) - x0, int(std::lround(dst.y + h)) - y0};
+        SDL_RenderCopy(r, t, nullptr, &px);
+      } else {
+        SDL_RenderCopyExF(r, t, nullptr, &dst, -s.angle, nullptr, SDL_FLIP_NONE);
+      }
     }
     SDL_RenderFlush(r);
   }
@@ -171,6 +178,20 @@ void BM_Ratio(benchmark::State& state) {
     oursS += std::chrono::duration<double>(t1 - t0).count();
     bareS += std::chrono::duration<double>(t2 - t1).count();
   }
+  // Both drew the same picture (without the tint cache, to the last bit).
+  Bitmap mine;
+  ours.r->ReadPixels(mine);
+  int worst = 0;
+  for (int y = 0; y < kH; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(bare.surface->pixels) + y * bare.surface->pitch;
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t px = reinterpret_cast<const uint32_t*>(row)[x];  // XRGB
+      const uint8_t* m = mine.Pixel(x, y);
+      worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - m[0]), std::abs(int((px >> 8) & 0xFF) - m[1]),
+                        std::abs(int(px & 0xFF) - m[2])});
+    }
+  }
+  state.counters["max_pixel_diff"] = worst;
   const double n = double(state.iterations());
   state.counters["ours_ms"] = oursS / n * 1e3;
   state.counters["bare_ms"] = bareS / n * 1e3;

@@ -327,7 +327,11 @@ void Renderer::DrawQuad(const DrawCommand& c) {
 
   // Columns of the linear part: the images of the rectangle's x and y axes.
   const float colXx = m.a, colXy = m.c, colYx = m.b, colYy = m.d;
-  const float lenX = std::sqrt(colXx * colXx + colXy * colXy), lenY = std::sqrt(colYx * colYx + colYy * colYy);
+  float lenX = std::sqrt(colXx * colXx + colXy * colXy), lenY = std::sqrt(colYx * colYx + colYy * colYy);
+  // A turn made of float sines is a hair off unit scale; snapping it keeps turned sprites
+  // from changing size by a pixel as they turn.
+  if (std::fabs(lenX - 1) < 1e-5f) lenX = 1;
+  if (std::fabs(lenY - 1) < 1e-5f) lenY = 1;
   if (lenX == 0 || lenY == 0) return;
   const float det = m.a * m.d - m.b * m.c;
   const bool orthogonal = std::fabs(colXx * colYx + colXy * colYy) <= 1e-4f * lenX * lenY;
