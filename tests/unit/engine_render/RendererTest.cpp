@@ -303,6 +303,41 @@ TEST(RendererWindow, ASoftwareWindowGivesTheHeadlessPicture) {
   EXPECT_EQ(pictures[0].rgba, pictures[1].rgba);
 }
 
+TEST(RendererWindow, DefaultWindowIsPortraitAndFitsTheDisplayAndResizes) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver";
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  {
+    auto r = Renderer::Create(RendererSettings{});
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->Window(), nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(r->Window(), &w, &h);
+    const int wantH = mode.h * 0.9 < 960 ? int(mode.h * 0.9) : 960;
+    EXPECT_EQ(h, wantH);
+    EXPECT_EQ(w, wantH * 9 / 16);
+    EXPECT_TRUE(SDL_GetWindowFlags(r->Window()) & SDL_WINDOW_RESIZABLE);
+
+    r->SetView({1080, 1920});
+    SDL_SetWindowSize(r->Window(), 300, 300);
+    r->HandleResize();
+    if (r->PixelWidth() == 300) {  // the driver took the new size
+      EXPECT_EQ(r->PixelHeight(), 300);
+      EXPECT_EQ(r->ViewSize(), (Vec2{1080, 1920}));
+      EXPECT_FLOAT_EQ(r->PixelsPerUnit(), 300.0f / 1920);
+      const Vec2 top = r->LayoutToPixel({0, 960});
+      EXPECT_NEAR(top.x, 150, 1e-3);
+      EXPECT_NEAR(top.y, 0, 1e-3);
+      r->BeginFrame(kRed);
+      r->EndFrame();
+      Bitmap img;
+      ASSERT_TRUE(r->ReadPixels(img));
+      EXPECT_EQ(img.width, 300);
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // ---- view ----------------------------------------------------------------------------------
 
 struct ViewCase {
