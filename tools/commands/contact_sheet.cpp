@@ -142,6 +142,21 @@ int Run(const std::vector<std::string>& args) {
     }
     sections.push_back(std::move(sec));
   }
+  // The starter looks, whole.
+  if (!kit->looks.empty()) {
+    Section sec;
+    sec.title = "starter looks";
+    for (size_t i = 0; i < kit->looks.size(); ++i) {
+      sk.SetBonesToSetupPose();
+      Dress(*kit, sk, combined, Split(kit->looks[i]));
+      sk.UpdateWorldTransform();
+      Cell cell;
+      cell.label = "look " + std::to_string(i + 1);
+      if (!RenderBox(*renderer, sk, full, kCellW, kCellH, &cell.picture)) return 1;
+      sec.cells.push_back(std::move(cell));
+    }
+    sections.push_back(std::move(sec));
+  }
   // Key frames: each track at six points of its length, in the first starter look.
   const std::vector<std::string> look = kit->looks.empty() ? base : Split(kit->looks.front());
   for (size_t t = 0; t < kit->tracks.size(); ++t) {

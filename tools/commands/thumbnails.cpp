@@ -80,6 +80,7 @@ struct Job {
     Wear(kit, o, item);
     if (const engine::Skin* s = kit.data->FindSkin(item.Skin())) shown.AddSkin(*s);
     if (n >= 4 && n <= 7) AddDefaultSlots(kHeadSlots);
+    if (n == 2) AddDefaultSlots(kFaceSlots);  // hair reads on a head, not as a helmet
     if (!Pose(o, true)) return false;
     if (n >= 4 && n <= 8) {
       // Face items read on the head: the head is drawn behind them and the crop is at least
@@ -113,6 +114,7 @@ struct Job {
       o[19] = "20_HairUpColor/" + item.name;
       o[20] = "21_HairDownColor/" + item.name;
       if (const engine::Skin* s = kit.data->FindSkin(o[1])) shown.AddSkin(*s);
+      AddDefaultSlots(kFaceSlots);
     } else {
       o[18] = item.Skin();
       AddDefaultSlots(kFaceSlots);
