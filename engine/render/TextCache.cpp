@@ -61,7 +61,7 @@ TextCache::TextCache(Renderer& renderer, size_t maxEntries) : renderer_(&rendere
 
 TextCache::~TextCache() {
   Clear();
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
 }
@@ -90,16 +90,42 @@ TTF_Font* TextCache::Font(const std::string& path, int size, int outline) {
     return nullptr;
   }
   const FontKey key{path, size, outline};
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUse = ++useClock_;
+    return it->second.font;
+  }
   if (failedFonts_.count(path)) return nullptr;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+  // The file is read once; every size opens from memory (best-fit text tries many sizes).
+  auto file = files_.find(path);
+  if (file == files_.end()) {
+    size_t n = 0;
+    void* data = SDL_LoadFile(path.c_str(), &n);
+    if (!data || n == 0) {
+      if (data) SDL_free(data);
+      failedFonts_.insert(path);
+      log::Warn("text: font '{}' could not be read ({}); its text is not drawn", path, SDL_GetError());
+      return nullptr;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    file = files_.emplace(path, std::vector<uint8_t>(bytes, bytes + n)).first;
+    SDL_free(data);
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
   if (!f) {
     failedFonts_.insert(path);
+    files_.erase(file);
     log::Warn("text: font '{}' could not be opened ({}); its text is not drawn", path, TTF_GetError());
     return nullptr;
   }
   if (outline > 0) TTF_SetFontOutline(f, outline);
-  fonts_.emplace(key, f);
+  if (fonts_.size() >= kMaxOpenFonts) {
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
+  fonts_.emplace(key, OpenFont{f, ++useClock_});
   return f;
 }
 

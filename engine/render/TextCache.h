@@ -1,8 +1,8 @@
 #pragma once
 // Text rasterised by SDL_ttf into textures, cached by everything that changes the pixels
 // (string, font, size, colours, outline, wrap width, alignment) with a bound on the number of
-// images kept. Fonts are opened once per (file, size, outline). A font that cannot be opened
-// is logged once and renders nothing.
+// images kept. A font file is read once; it is opened once per (size, outline), keeping the
+// most recently used sizes. A font that cannot be read is logged once and renders nothing.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -56,7 +56,8 @@ class TextCache {
   void Clear();
   size_t Size() const { return lru_.size(); }
   void SetLimit(size_t maxEntries);
-  // Fonts open now (tests look at it).
+  // Fonts open now, and the most kept open (tests look at them).
+  static constexpr size_t kMaxOpenFonts = 48;
   size_t FontCount() const { return fonts_.size(); }
 
  private:
@@ -76,7 +77,13 @@ class TextCache {
   Renderer* renderer_;
   bool ttfStarted_ = false;
   size_t maxEntries_;
-  std::map<FontKey, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::map<FontKey, OpenFont> fonts_;
+  std::map<std::string, std::vector<uint8_t>> files_;  // font files in memory, by path
+  uint64_t useClock_ = 0;
   std::set<std::string> failedFonts_;  // logged once each
   std::list<Entry> lru_;               // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;

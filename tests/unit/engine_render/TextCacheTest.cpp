@@ -183,6 +183,37 @@ TEST_F(TextCacheTest, AMissingFontRendersNothingAndIsLoggedOnce) {
   EXPECT_EQ(cache->Measure("", Style()), Vec2{});
 }
 
+TEST_F(TextCacheTest, ACorruptFontFileIsSafe) {
+  const auto path = std::filesystem::temp_directory_path() / "pastelia_not_a_font.ttf";
+  {
+    FILE* f = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not a font at all", f);
+    std::fclose(f);
+  }
+  LogCapture logs;
+  TextStyle s = Style();
+  s.font = path.string();
+  EXPECT_EQ(cache->Render("hello", s).texture, nullptr);
+  EXPECT_EQ(cache->Measure("hello", s), Vec2{});
+  EXPECT_EQ(logs.lines.size(), 1u);
+  std::filesystem::remove(path);
+}
+
+TEST_F(TextCacheTest, ManySizesKeepABoundedNumberOfFontsOpen) {
+  TextImage last;
+  for (int px = 8; px < 8 + int(TextCache::kMaxOpenFonts) + 20; ++px) {
+    last = cache->Render("size", Style(float(px)));
+    ASSERT_NE(last.texture, nullptr) << px;
+    EXPECT_LE(cache->FontCount(), TextCache::kMaxOpenFonts);
+  }
+  // An early size, closed by now, opens again and gives the same picture as before.
+  const Vec2 small = cache->Measure("size", Style(8));
+  cache->Clear();
+  EXPECT_EQ(cache->Measure("size", Style(8)), small);
+  EXPECT_GT(last.height, cache->Render("size", Style(8)).height);
+}
+
 TEST_F(TextCacheTest, ImagesOutliveTheCacheAndTheRenderer) {
   TextImage img = cache->Render("kept", Style());
   ASSERT_NE(img.texture, nullptr);
