@@ -7,6 +7,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,10 @@
 
 namespace game {
 
-Session::~Session() { OmbrelSDK::SDKManager::Attach(nullptr); }
+Session::~Session() {
+  OmbrelSDK::SDKManager::Attach(nullptr);
+  OmbrelSDK::OB_Data::Detach();
+}
 
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
@@ -46,6 +50,14 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->data = std::make_unique<engine::DataFolder>(engine::DataFolder::Locate(options.dataDir));
   if (!session->data->Valid()) engine::log::Warn("no packaged data folder found; pictures and sounds will be missing");
   app.world().Provide<engine::DataFolder>(session->data.get());
+
+  std::vector<OmbrelSDK::RemoteConfigData> defaults;
+  if (auto text = session->data->ReadText("RemoteConfig/RemoteConfigData.json")) {
+    if (auto parsed = OmbrelSDK::OB_Data::ParseDefaults(*text)) defaults = std::move(*parsed);
+  } else {
+    engine::log::Warn("====> Ombrel SDK: Remote Config not set");
+  }
+  OmbrelSDK::OB_Data::Attach(session->prefs.get(), std::move(defaults));
 
   engine::World& world = app.world();
   engine::Renderer* renderer = app.renderer();

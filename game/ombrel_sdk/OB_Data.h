@@ -1,0 +1,42 @@
+#pragma once
+// Typed remote values: the cached value in the preference store under the key, else the
+// packaged default from the defaults list "RemoteConfig/RemoteConfigData". A key the list lacks
+// logs a warning and reads as 0, false or nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Preferences;
+}
+
+namespace OmbrelSDK {
+
+enum class DATA_TYPE { NUMBER = 0, BOOLEAN = 1, STRING = 2 };
+
+struct RemoteConfigData {
+  std::string VariableName;
+  DATA_TYPE Type = DATA_TYPE::NUMBER;
+  std::string DefaultValue;
+};
+
+class OB_Data {
+ public:
+  // The store and the defaults list the accessors read; the program sets them at start.
+  static void Attach(engine::Preferences* store, std::vector<RemoteConfigData> defaults);
+  static void Detach();
+  // Parses the packaged defaults list; nullopt (logged) when it is not one.
+  static std::optional<std::vector<RemoteConfigData>> ParseDefaults(const std::string& json);
+  static const RemoteConfigData* GetRemoteConfigData(const std::string& key);
+
+  static int GetIntData(const std::string& key);
+  static bool GetBoolData(const std::string& key);
+  static std::string GetStringData(const std::string& key);
+
+  static int AFInterDisplayedTime();
+  static void SetAFInterDisplayedTime(int value);
+  static bool MediationEnableAd();
+  static void SetMediationEnableAd(bool value);
+};
+
+}  // namespace OmbrelSDK
