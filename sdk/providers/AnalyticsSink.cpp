@@ -337,18 +337,21 @@ void AnalyticsSink::SenderLoop() {
     const HttpResponse r =
         PerformHttp(HttpRequest{options_.postUrl, "application/x-ndjson", std::move(body)}, options_.http, &cancelSend_);
     if (r.error == HttpError::Cancelled) return;
+    if (!r.Ok()) {
+      backoffMs = std::min(backoffMs > 0 ? backoffMs * 2 : 1000, options_.sendIntervalMs);
+      engine::log::Warn("analytics: sending {} events to {} failed ({}: {}); kept, retry in {} ms", batch.size(),
+                        options_.postUrl, ToString(r.error), r.message, backoffMs);
+    } else {
+      backoffMs = 0;
+    }
     std::lock_guard lock(mutex_);
     if (r.Ok()) {
       // Lines dropped at the bound meanwhile are already gone from the front.
       const uint64_t last = batch.back().seq;
       while (!unsent_.empty() && unsent_.front().seq <= last) unsent_.pop_front();
       stats_.sent += batch.size();
-      backoffMs = 0;
     } else {
       ++stats_.sendFailures;
-      backoffMs = std::min(backoffMs > 0 ? backoffMs * 2 : 1000, options_.sendIntervalMs);
-      engine::log::Warn("analytics: sending {} events to {} failed ({}: {}); retry in {} ms", batch.size(),
-                        options_.postUrl, ToString(r.error), r.message, backoffMs);
     }
   }
 }
