@@ -1,6 +1,7 @@
 #include "sdk/providers/RemoteConfig.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -241,6 +242,9 @@ void RemoteConfig::Fetch(std::string_view source, std::function<void(const Fetch
           outcome.values = parsed->values.size();
           outcome.rejected = parsed->rejected.size();
           pending_ = std::move(parsed->values);
+          lastSuccessMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
         }
         state_ = outcome.ok ? FetchState::Success : FetchState::Failure;
         if (outcome.ok)

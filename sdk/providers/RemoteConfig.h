@@ -98,6 +98,8 @@ class RemoteConfig {
   bool Activate();
 
   FetchState LastFetchState() const { return state_; }
+  // UTC milliseconds of the last successful fetch in this run; 0 before one.
+  int64_t LastSuccessUtcMillis() const { return lastSuccessMs_; }
   bool HasPending() const { return pending_.has_value(); }
 
   bool IsDeclared(std::string_view key) const;
@@ -125,6 +127,7 @@ class RemoteConfig {
   std::map<std::string, ConfigValue, std::less<>> fetched_;
   std::optional<std::map<std::string, ConfigValue>> pending_;
   FetchState state_ = FetchState::NoFetchYet;
+  int64_t lastSuccessMs_ = 0;
   std::unique_ptr<HttpWorker> worker_;
 };
 

@@ -156,10 +156,12 @@ TEST_F(RemoteConfigTest, FetchedValuesWaitForActivation) {
   std::optional<FetchOutcome> got;
   rc->Fetch(server.Url("/good"), [&](const FetchOutcome& o) { got = o; });
   EXPECT_EQ(rc->LastFetchState(), FetchState::Pending);
+  EXPECT_EQ(rc->LastSuccessUtcMillis(), 0);
   ASSERT_TRUE(PumpUntil(queue, [&] { return got.has_value(); }));
   ASSERT_TRUE(got->ok) << got->message;
   EXPECT_EQ(got->values, 3u);
   EXPECT_EQ(rc->LastFetchState(), FetchState::Success);
+  EXPECT_GT(rc->LastSuccessUtcMillis(), 0);
   EXPECT_EQ(rc->GetInt("ads_interval"), 30) << "not active before Activate";
   EXPECT_TRUE(rc->HasPending());
 

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,11 @@ inline bool WaitFor(const std::function<bool()>& done) {
 // handler waits on Hold() and is let go when the server stops, so nothing outlives the test.
 class TestServer {
  public:
+  // A proxy from the environment would carry our loopback requests away from this server.
+  TestServer() {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+      ::unsetenv(v);
+  }
   ~TestServer() { Stop(); }
   httplib::Server& http() { return server_; }
 
