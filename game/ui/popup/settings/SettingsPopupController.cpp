@@ -1,0 +1,138 @@
+#include "game/ui/popup/settings/SettingsPopupController.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/sound/SoundManager.h"
+#include "game/system/DataBaseManager.h"
+#include "game/ui/kit/UiKit.h"
+
+namespace CoreUI {
+
+using DataCore::DataBaseManager;
+using CoreSound::SoundManager;
+
+void SettingsPopupController::Show() {
+  OpenPopup();
+  auto* db = DataBaseManager::Instance();
+  if (soundSwitch) {
+    soundSwitch->SetData(
+        db && db->GetSoundStatus() == 1,
+        [] {
+          if (auto* d = DataBaseManager::Instance()) d->SetSoundStatus(1);
+          if (auto* s = SoundManager::Instance()) s->PlaySound("Tap");
+        },
+        [] {
+          if (auto* d = DataBaseManager::Instance()) d->SetSoundStatus(0);
+        });
+  }
+  if (musicSwitch) {
+    musicSwitch->SetData(
+        db && db->GetMusicStatus() == 1,
+        [] {
+          if (auto* d = DataBaseManager::Instance()) d->SetMusicStatus(1);
+          if (auto* s = SoundManager::Instance()) s->CheckAndPlayBackgroundMusic();
+        },
+        [] {
+          if (auto* d = DataBaseManager::Instance()) d->SetMusicStatus(0);
+          if (auto* s = SoundManager::Instance()) s->StopAllSound("");
+        });
+  }
+  if (!reloadBanner) return;
+  try {
+    reloadBanner();
+  } catch (const std::exception& e) {
+    engine::log::Debug("settings: banner reload failed: {}", e.what());
+  } catch (...) {
+    engine::log::Debug("settings: banner reload failed");
+  }
+}
+
+void SettingsPopupController::OpenPopup() {
+  if (content) content->SetLocalScale(1.0f);
+  if (shadowImg) shadowImg->color = engine::Color::Black().WithAlpha(MAX_FADE);
+  for (engine::Button* b : {closeBtn.Get(), backgroundBtn.Get()}) {
+    if (!b) continue;
+    b->RemoveAllListeners();
+    b->AddListener([this] { ClosePopup(); });
+  }
+  node().SetActive(true);
+}
+
+void SettingsPopupController::ClosePopup(Action act) {
+  node().SetActive(false);
+  if (!act) return;
+  try {
+    act();
+  } catch (const std::exception& e) {
+    engine::log::Warn("settings: close callback failed: {}", e.what());
+  }
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+
+SettingsSwitch* AddSwitchRow(Node* panel, const char* name, const char* label, const char* icon, float y) {
+  Node* row = kit::Child(panel, name, {760, 190}, {0, y});
+  kit::AddImage(row, "UI/panel_lilac.png")->color = engine::Color::White();
+  engine::Text* text = kit::AddLabel(row, "label", label, 64, {420, 150}, {-130, 0});
+  text->alignment = engine::TextAlign::Left;
+
+  engine::Button* button = kit::AddButton(row, "switch", "UI/button_round_teal.png", {160, 160}, {270, 0}, icon);
+  auto* sw = button->node().AddComponent<SettingsSwitch>();
+  sw->bgImg = button->node().GetComponent<engine::Image>();
+  if (Node* iconNode = button->node().Find("icon")) sw->iconImg = iconNode->GetComponent<engine::Image>();
+  sw->onSp = kit::Picture(panel->world(), std::string("UI/Icons/") + icon + ".png");
+  const std::string off = std::string(icon).substr(0, std::string(icon).rfind("_on")) + "_off";
+  sw->offSp = kit::Picture(panel->world(), "UI/Icons/" + off + ".png");
+  return sw;
+}
+
+}  // namespace
+
+engine::Node* BuildSettingsPopup(engine::Node* parent) {
+  Node* root = parent->AddChild("settingsPop");
+  root->StretchToParent();
+  root->SetActive(false);  // the controller's Awake waits for the first Show
+  auto* popup = root->AddComponent<SettingsPopupController>();
+
+  Node* shadow = root->AddChild("shadowImg");
+  shadow->StretchToParent();
+  auto* shadowImg = shadow->AddComponent<engine::Image>();
+  shadowImg->color = engine::Color::Black().WithAlpha(0);
+  shadowImg->raycastTarget = true;  // taps outside the panel stop here
+  popup->shadowImg = shadowImg;
+
+  Node* backdrop = root->AddChild("backgroundBtn");
+  backdrop->StretchToParent();
+  auto* backdropImg = backdrop->AddComponent<engine::Image>();
+  backdropImg->color = engine::Color::White().WithAlpha(0);
+  backdropImg->raycastTarget = true;
+  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
+  backdropBtn->pressedScale = 1;  // a full-screen layer must not shrink under the finger
+  popup->backgroundBtn = backdropBtn;
+
+  Node* content = kit::Child(root, "content", {900, 860}, {0, 0});
+  kit::AddImage(content, "UI/popup_frame.png", true);  // swallows taps on the panel
+  popup->content = content;
+
+  Node* title = kit::Child(content, "title", {640, 180}, {0, 400});
+  kit::AddImage(title, "UI/popup_title.png");
+  kit::AddLabel(title, "titleTxt", "Settings", 72, {560, 130}, {0, 12})->color = kit::kCream;
+
+  popup->soundSwitch = AddSwitchRow(content, "soundRow", "Sound", "sound_on", 110);
+  popup->musicSwitch = AddSwitchRow(content, "musicRow", "Music", "music_on", -140);
+
+  popup->closeBtn = kit::AddButton(content, "closeBtn", "UI/button_close.png", {110, 110}, {400, 380});
+  return root;
+}
+
+}  // namespace CoreUI
