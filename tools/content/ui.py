@@ -385,7 +385,7 @@ def items():
         pic("badge_worn.png", 64, 64, badge(lambda s, x, y, sc: G.tick(s, x, y, sc, color=P.TEAL), ring=None)),
         pic("badge_ad.png", 72, 72, badge(G.play_ad)),
         pic("badge_coin.png", 64, 64, badge(G.coin)),
-        pic("badge_price.png", 150, 56, badge_price, (50, 20, 28, 20)),
+        pic("badge_price.png", 150, 56, badge_price, (58, 20, 28, 20)),
         pic("badge_new.png", 110, 52, badge_new),
         pic("badge_like.png", 64, 64, badge(G.thumbs_heart)),
         pic("badge_hair_up.png", 64, 64, badge(lambda s, x, y, sc: G.hair_arrow(s, x, y, sc, up=True), ring=P.WHITE)),
@@ -394,9 +394,9 @@ def items():
         pic("badge_dot.png", 36, 36, lambda s, w, h: s.shape(circle(w / 2, h / 2, w / 2 - 4), P.ROSE, k=3)),
     ]
     it["counters"] = [
-        pic("counter_heart.png", 300, 96, counter(G.heart_icon, P.ROSE), (100, 30, 60, 30)),
-        pic("counter_coin.png", 300, 96, counter(G.coin, P.TEAL), (100, 30, 60, 30)),
-        pic("counter_key.png", 300, 96, counter(G.key, P.VIOLET), (100, 30, 60, 30)),
+        pic("counter_heart.png", 300, 96, counter(G.heart_icon, P.ROSE), (100, 30, 84, 30)),
+        pic("counter_coin.png", 300, 96, counter(G.coin, P.TEAL), (100, 30, 84, 30)),
+        pic("counter_key.png", 300, 96, counter(G.key, P.VIOLET), (100, 30, 84, 30)),
         pic("slider_track.png", 120, 44, slider_track, (22, 20, 22, 20)),
         pic("slider_fill_rose.png", 120, 44, slider_fill(P.ROSE), (22, 20, 22, 20)),
         pic("slider_fill_gold.png", 120, 44, slider_fill(P.GOLD), (22, 20, 22, 20)),
