@@ -69,7 +69,8 @@ struct Job {
   }
 
   // One item's picture; `icon` draws the tab variant.
-  bool Item(const CatalogItem& item, const std::string& path, int size) {
+  // `icon`: the tab picture, where face items show alone and close.
+  bool Item(const CatalogItem& item, const std::string& path, int size, bool icon = false) {
     shown.Clear();
     std::vector<std::string> o = Base();
     const int n = std::atoi(item.category.substr(0, 2).c_str());
@@ -79,7 +80,14 @@ struct Job {
     if (n == 3 || n == 19) return Colour(item, path, size);
     Wear(kit, o, item);
     if (const engine::Skin* s = kit.data->FindSkin(item.Skin())) shown.AddSkin(*s);
-    if (n >= 4 && n <= 7) AddDefaultSlots(kHeadSlots);
+    if (n >= 4 && n <= 7 && icon) {
+      // Alone and close, but never blown up past the art's own resolution by much.
+      if (!Pose(o, true)) return false;
+      const engine::Rect b = skeleton.Bounds();
+      const float side = std::max({b.w, b.h, 110.0f});
+      const engine::Rect crop{b.Center().x - side * 0.5f, b.Center().y - side * 0.5f, side, side};
+      return Render(path, size, 0.04f, &crop);
+    }
     if (n == 2) AddDefaultSlots(kFaceSlots);  // hair reads on a head, not as a helmet
     if (!Pose(o, true)) return false;
     if (n >= 4 && n <= 8) {
@@ -99,7 +107,7 @@ struct Job {
         const float x0 = std::min(item.x, head.x), y0 = std::min(item.y, head.y);
         crop = {x0, y0, std::max(item.x + item.w, head.x + head.w) - x0, std::max(item.y + item.h, head.y + head.h) - y0};
       } else {
-        const float side = std::max({item.w, item.h, head.w * 0.7f});
+        const float side = std::max({item.w, item.h, head.w * 0.5f});
         const engine::Vec2 c = item.Center();
         crop = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
       }
@@ -205,7 +213,7 @@ int Run(const std::vector<std::string>& args) {
       ok = job.Item(*(kit->Find(special.category, special.name) ? kit->Find(special.category, special.name) : &special),
                     path, iconSize);
     } else if (const CatalogItem* item = kit->Find(category, what)) {
-      ok = job.Item(*item, path, iconSize);
+      ok = job.Item(*item, path, iconSize, true);
     }
     if (ok)
       written.push_back(rel);

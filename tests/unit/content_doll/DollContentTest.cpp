@@ -452,7 +452,7 @@ TEST_F(DollScene, AnimationsCompleteAndLoopAsAsked) {
     const engine::Animation* a = pk.data->FindAnimation(pk.tracks[static_cast<size_t>(index)]);
     ASSERT_TRUE(a) << pk.tracks[static_cast<size_t>(index)];
     EXPECT_GT(a->duration, 0.8f) << a->name;
-    EXPECT_LT(a->duration, 6.0f) << a->name;
+    EXPECT_LT(a->duration, 10.0f) << a->name;
     const bool loops = index == 0 || index >= 4;
     completed.clear();
     state->SetAnimation(0, a, loops);
@@ -468,6 +468,33 @@ TEST_F(DollScene, AnimationsCompleteAndLoopAsAsked) {
   doll->ChangeAnimation(1, true, false);
   for (int f = 0; f < 120; ++f) state->Update(1 / 30.0f);
   EXPECT_EQ(doll->CurrentAnimation(), pk.tracks[0]);
+}
+
+TEST_F(DollScene, IdleBreathesAndBlinksEveryFewSeconds) {
+  Wear(pk.looks.front());
+  engine::Skeleton& sk = *view->skeleton();
+  const engine::Animation* idle = pk.data->FindAnimation(pk.tracks[0]);
+  const int eyes = sk.FindSlotIndex("EYES");
+  engine::Bone* torso = sk.FindBone("torso");
+  ASSERT_TRUE(idle && eyes >= 0 && torso);
+  std::vector<float> closings;
+  bool closed = false;
+  float maxScale = 0, minScale = 2;
+  for (float t = 0; t < idle->duration * 3; t += 0.01f) {
+    idle->Apply(sk, t, true);
+    const bool now = engine::skel::NameOf(sk.slots()[static_cast<size_t>(eyes)].attachmentName) == "eyes_closed";
+    if (now && !closed) closings.push_back(t);
+    closed = now;
+    maxScale = std::max(maxScale, torso->scaleY);
+    minScale = std::min(minScale, torso->scaleY);
+  }
+  ASSERT_GE(closings.size(), 3u);
+  for (size_t i = 1; i < closings.size(); ++i) {
+    EXPECT_GE(closings[i] - closings[i - 1], 3.0f) << "blink " << i;
+    EXPECT_LE(closings[i] - closings[i - 1], 5.0f) << "blink " << i;
+  }
+  EXPECT_NEAR(minScale, 1.0f, 0.002f);
+  EXPECT_NEAR(maxScale, 1.01f, 0.002f);
 }
 
 TEST_F(DollScene, LoopsJoinUpAndPosesEndInTheSetupPose) {
