@@ -381,15 +381,29 @@ def t7_spooky():
 def t8_workout():
     s = doc()
     S.sky(s, [(0, "#BFE7FF"), (1, "#E9F7FF")], h=1200)
+    S.glow(s, 860, 250, 240, "#FFF1B8", 0.8)
+    s.shape(circle(860, 250, 95), "#FFE07A", k=9)
     S.cloud(s, 260, 280, 0.8)
-    S.cloud(s, 840, 200, 0.6)
+    S.cloud(s, 700, 420, 0.6)
+    S.cloud(s, 420, 560, 0.45)
     S.hills(s, 1000, 80, "#BDEBCB", seed=2)
     # Stands with a banner, then the running track.
     s.shape(f"M-20,900 H{W + 20} V1120 H-20 Z", "#D7CBEA", k=8)
     for i in range(3):
         s.path(f"M-20,{950 + i * 60} H{W + 20}", stroke="#C4B5DE", sw=10)
-    s.shape(rrect(290, 760, 500, 110, 30), P.TEAL, k=6)
-    s.text(540, 838, "GO! GO! GO!", 64, fill=P.WHITE, stroke=P.outline(P.TEAL), sw=6)
+    # A cheering crowd: little round heads in rows on the stands.
+    rnd = P.Rand(181)
+    for row in range(3):
+        for i in range(24):
+            x = 20 + i * 45 + (row % 2) * 22
+            y = 935 + row * 60
+            s.shape(circle(x, y, 15), rnd.choice([P.BLUSH, P.SKY, P.BUTTER, P.MINT, P.LILAC, P.PEACH]), k=3, line=2.5)
+    S.bunting(s, -20, 640, W + 20, 640, 30, 12)
+    for x in (150, 930):
+        S.tree(s, x, 900, 0.9, leaf="#A8E0CB", seed=x)
+    s.shape(rrect(290, 700, 500, 150, 30), P.TEAL, k=6)
+    s.shape(rrect(310, 716, 460, 100, 20), "#1F8F86", k=0, shade=False)
+    s.text(540, 790, "GO! GO! GO!", 64, fill=P.WHITE, stroke=P.outline(P.TEAL), sw=6)
     s.shape(f"M-20,1120 H{W + 20} V{H + 20} H-20 Z", "#FF9E8A", k=0, shade=False)
     for i in range(1, 6):
         y = 1120 + i * 150 + i * i * 4
@@ -398,6 +412,11 @@ def t8_workout():
     S.dumbbell(s, 150, 1800, 1.0, P.VIOLET)
     S.dumbbell(s, 930, 1760, 0.9, P.ROSE)
     s.shape(rrect(820, 1420, 220, 60, 30), P.MINT, k=5)
+    for x, y in ((70, 1300), (1010, 1300), (260, 1600)):
+        s.shape(f"M{x - 26},{y + 60} L{x},{y - 20} L{x + 26},{y + 60} Z", "#FFB36B", k=4)
+        s.path(f"M{x - 14},{y + 24} H{x + 14}", stroke=P.WHITE, sw=8)
+    s.shape(rrect(960, 1560, 50, 110, 18), P.SKY, k=5)
+    s.shape(rrect(968, 1536, 34, 30, 8), P.VIOLET, k=3)
     s.shape(circle(120, 1440, 55), P.GOLD, k=6)
     s.path("M70,1440 H170 M120,1390 V1490", stroke=P.outline(P.GOLD), sw=5)
     return s

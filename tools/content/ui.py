@@ -15,7 +15,7 @@ from pastel import circle, ellipse, heart, poly, rrect, star
 from render import Out
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEPENDS = [os.path.join(HERE, "glyphs.py")]
+DEPENDS = [os.path.join(HERE, "glyphs.py"), os.path.join(HERE, "scenery.py")]
 L = P.LINE
 
 SLICES = {}   # file -> [left, top, right, bottom]
