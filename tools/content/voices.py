@@ -1,6 +1,7 @@
 """The doll's voice lines: espeak-ng with a young female variant, then sox makes it friendlier:
-a little higher, brighter formants, the buzzy top and the boomy bottom rolled off, a touch of
-chorus and room so it no longer sounds like a bare formant synthesiser."""
+a little higher and quicker (resampled like a faster tape, which leaves no time-stretch
+artefacts), the buzzy top and the boomy bottom rolled off, a touch of chorus and room so it no
+longer sounds like a bare formant synthesiser."""
 import os
 
 import audio as A
@@ -29,7 +30,7 @@ def _build(text, out, work):
     shaped = os.path.join(work, "shaped.wav")
     A.sox(raw, "-r", A.RATE, "-c", 1, "-b", 32, "-e", "floating-point", shaped,
           "silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse",
-          "pitch", "180", "highpass", "160", "lowpass", "6000", "lowpass", "7000", "equalizer", "3200", "1.2q", "-4",
+          "speed", "1.11", "rate", "-v", str(A.RATE), "highpass", "160", "lowpass", "6000", "lowpass", "7000", "equalizer", "3200", "1.2q", "-4",
           "equalizer", "1800", "1q", "2", "chorus", "0.7", "0.8", "40", "0.3", "0.25", "2", "-s",
           "pad", "0.02", "0.3", "reverb", "18", "50", "30", "fade", "q", "0.01",
           "reverse", "fade", "q", "0.12", "reverse")
