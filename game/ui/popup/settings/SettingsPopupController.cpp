@@ -120,18 +120,18 @@ engine::Node* BuildSettingsPopup(engine::Node* parent) {
   backdropBtn->pressedScale = 1;  // a full-screen layer must not shrink under the finger
   popup->backgroundBtn = backdropBtn;
 
-  Node* content = kit::Child(root, "content", {900, 860}, {0, 0});
+  Node* content = kit::Child(root, "content", {900, 720}, {0, 0});
   kit::AddImage(content, "UI/popup_frame.png", true);  // swallows taps on the panel
   popup->content = content;
 
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 400});
+  Node* title = kit::Child(content, "title", {640, 180}, {0, 330});
   kit::AddImage(title, "UI/popup_title.png");
   kit::AddLabel(title, "titleTxt", "Settings", 72, {560, 130}, {0, 12})->color = kit::kCream;
 
-  popup->soundSwitch = AddSwitchRow(content, "soundRow", "Sound", "sound_on", 110);
-  popup->musicSwitch = AddSwitchRow(content, "musicRow", "Music", "music_on", -140);
+  popup->soundSwitch = AddSwitchRow(content, "soundRow", "Sound", "sound_on", 40);
+  popup->musicSwitch = AddSwitchRow(content, "musicRow", "Music", "music_on", -190);
 
-  popup->closeBtn = kit::AddButton(content, "closeBtn", "UI/button_close.png", {110, 110}, {400, 380});
+  popup->closeBtn = kit::AddButton(content, "closeBtn", "UI/button_close.png", {110, 110}, {400, 310});
   return root;
 }
 
