@@ -311,7 +311,7 @@ struct SettingsTest : SoundTest {
     s.Step();
   }
   // A tap on the switch's button, as the pointer would deliver it.
-  static void Tap(CoreUI::SettingsSwitch* sw) { sw->node().GetComponent<engine::Button>()->onClick.Invoke(); }
+  static void Tap(CoreUI::SwitchUIButtonController* sw) { sw->node().GetComponent<engine::Button>()->onClick.Invoke(); }
 };
 
 TEST_F(SettingsTest, ShowReflectsTheStoredSwitchesAndReloadsTheBanner) {
@@ -365,17 +365,19 @@ TEST_F(SettingsTest, TheMusicSwitchStopsEverythingAndRestartsTheRightLoop) {
   EXPECT_EQ(Busy(), std::vector<std::string>{"BattleBGM"});
 }
 
-TEST_F(SettingsTest, AFailingBannerReloadDoesNotStopTheShowAndCloseHidesThePopup) {
+TEST_F(SettingsTest, AFailingBannerReloadDoesNotStopTheShowAndTheCloseButtonsHideThePopup) {
   popup->reloadBanner = [] { throw std::runtime_error("no banner"); };
   s.db->SetSoundStatus(0);
-  popup->Show();
-  EXPECT_TRUE(popup->node().activeSelf());
-  EXPECT_FALSE(popup->soundSwitch->isOn);
-  popup->closeBtn->onClick.Invoke();
-  EXPECT_FALSE(popup->node().activeSelf());
-  popup->Show();
-  popup->backgroundBtn->onClick.Invoke();
-  EXPECT_FALSE(popup->node().activeSelf());
+  for (engine::Button* close : {popup->closeBtn.Get(), popup->backgroundBtn.Get()}) {
+    popup->Show();
+    EXPECT_TRUE(popup->node().activeSelf());
+    EXPECT_FALSE(popup->soundSwitch->isOn);
+    s.Run(0.5);  // past the zoom-in, when taps count
+    close->onClick.Invoke();
+    s.Run(0.3);
+    EXPECT_FALSE(popup->node().activeSelf());
+  }
+  EXPECT_EQ(s.db->GetSoundStatus(), 0) << "closing changes no switch";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/ui/popup/settings/SettingsPopupController.h"
 
-#include <exception>
-
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -9,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/sound/SoundManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/general/UIHooks.h"
 #include "game/ui/kit/UiKit.h"
 
 namespace CoreUI {
@@ -17,7 +16,7 @@ using DataCore::DataBaseManager;
 using CoreSound::SoundManager;
 
 void SettingsPopupController::Show() {
-  OpenPopup();
+  BasePopupController::Show();
   auto* db = DataBaseManager::Instance();
   if (soundSwitch) {
     soundSwitch->SetData(
@@ -42,35 +41,7 @@ void SettingsPopupController::Show() {
           if (auto* s = SoundManager::Instance()) s->StopAllSound("");
         });
   }
-  if (!reloadBanner) return;
-  try {
-    reloadBanner();
-  } catch (const std::exception& e) {
-    engine::log::Debug("settings: banner reload failed: {}", e.what());
-  } catch (...) {
-    engine::log::Debug("settings: banner reload failed");
-  }
-}
-
-void SettingsPopupController::OpenPopup() {
-  if (content) content->SetLocalScale(1.0f);
-  if (shadowImg) shadowImg->color = engine::Color::Black().WithAlpha(MAX_FADE);
-  for (engine::Button* b : {closeBtn.Get(), backgroundBtn.Get()}) {
-    if (!b) continue;
-    b->RemoveAllListeners();
-    b->AddListener([this] { ClosePopup(); });
-  }
-  node().SetActive(true);
-}
-
-void SettingsPopupController::ClosePopup(Action act) {
-  node().SetActive(false);
-  if (!act) return;
-  try {
-    act();
-  } catch (const std::exception& e) {
-    engine::log::Warn("settings: close callback failed: {}", e.what());
-  }
+  RunAction(reloadBanner, "settings banner reload");
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -80,14 +51,14 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-SettingsSwitch* AddSwitchRow(Node* panel, const char* name, const char* label, const char* icon, float y) {
+SwitchUIButtonController* AddSwitchRow(Node* panel, const char* name, const char* label, const char* icon, float y) {
   Node* row = kit::Child(panel, name, {760, 190}, {0, y});
   kit::AddImage(row, "UI/panel_lilac.png")->color = engine::Color::White();
   engine::Text* text = kit::AddLabel(row, "label", label, 64, {420, 150}, {-130, 0});
   text->alignment = engine::TextAlign::Left;
 
   engine::Button* button = kit::AddButton(row, "switch", "UI/button_round_teal.png", {160, 160}, {270, 0}, icon);
-  auto* sw = button->node().AddComponent<SettingsSwitch>();
+  auto* sw = button->node().AddComponent<SwitchUIButtonController>();
   sw->bgImg = button->node().GetComponent<engine::Image>();
   if (Node* iconNode = button->node().Find("icon")) sw->iconImg = iconNode->GetComponent<engine::Image>();
   sw->onSp = kit::Picture(panel->world(), std::string("UI/Icons/") + icon + ".png");
@@ -101,7 +72,7 @@ SettingsSwitch* AddSwitchRow(Node* panel, const char* name, const char* label, c
 engine::Node* BuildSettingsPopup(engine::Node* parent) {
   Node* root = parent->AddChild("settingsPop");
   root->StretchToParent();
-  root->SetActive(false);  // the controller's Awake waits for the first Show
+  root->SetActive(false);  // hidden until its first Show
   auto* popup = root->AddComponent<SettingsPopupController>();
 
   Node* shadow = root->AddChild("shadowImg");
