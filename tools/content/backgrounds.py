@@ -321,24 +321,28 @@ def t6_mature():
 def t7_romantic():
     s = doc()
     S.sky(s, [(0, "#FFB3C7"), (0.45, "#FFD3B0"), (0.75, "#FFE9C7"), (1, "#FFD6E0")], h=1300)
-    S.glow(s, 540, 880, 420, "#FFF1B8", 0.8)
-    s.shape(circle(540, 900, 150), "#FFE29A", k=10)
+    S.glow(s, 540, 720, 420, "#FFF1B8", 0.8)
+    s.shape(circle(540, 730, 130), "#FFE29A", k=10)
     S.cloud(s, 200, 380, 0.9, fill="#FFF0F4")
-    S.cloud(s, 880, 560, 0.7, fill="#FFF0F4")
-    s.shape(f"M-20,1000 H{W + 20} V1400 H-20 Z", "#FFC2C9", k=0, shade=False)
-    for i in range(5):
-        s.path(f"M{200 + i * 60},{1040 + i * 60} h{680 - i * 120}", stroke="#FFE29A", sw=10 - i, opacity=0.7)
+    S.cloud(s, 880, 520, 0.7, fill="#FFF0F4")
+    S.hills(s, 960, 70, "#E9B4CF", seed=12, bottom=1000)
+    # A calm lake with the sun's reflection, behind the bridge.
+    s.shape(f"M-20,960 H{W + 20} V1500 H-20 Z", "#D9BDEB", k=0, shade=False)
+    s.add(f'<rect x="0" y="960" width="{W}" height="540" fill="{s.linear([(0, "#E7C3E6", 1), (1, "#C7AEE6", 1)])}"/>')
+    for i in range(6):
+        w = 300 - i * 40
+        s.path(f"M{540 - w / 2},{990 + i * 38} h{w}", stroke="#FFE29A", sw=9 - i, opacity=0.75)
     # The bridge: a wide arch with railings and lanterns.
     s.shape(f"M-20,1240 Q540,930 {W + 20},1240 V1330 Q540,1030 -20,1330 Z", "#E7B9A3", k=10)
     for i in range(13):
         t = i / 12
         x = -20 + t * (W + 40)
-        y = 1240 - 4 * t * (1 - t) * 310
+        y = 1240 - 4 * t * (1 - t) * 155   # on the deck's curve (half the control point's lift)
         s.path(f"M{x:.1f},{y:.1f} v-90", stroke=P.outline("#F3D3C1"), sw=14)
         s.path(f"M{x:.1f},{y:.1f} v-90", stroke="#F3D3C1", sw=8)
     s.path(f"M-20,1150 Q540,840 {W + 20},1150", stroke="#F3D3C1", sw=12)
     for x in (150, 930):
-        y = 1240 - 4 * (x / W) * (1 - x / W) * 310
+        y = 1240 - 4 * (x / W) * (1 - x / W) * 155
         s.path(f"M{x},{y} v-200", stroke="#8D6E97", sw=10)
         S.glow(s, x, y - 230, 70, P.GOLD, 0.8)
         s.shape(rrect(x - 24, y - 262, 48, 64, 14), P.BUTTER, k=4)

@@ -7,6 +7,16 @@ if(NOT PASTELIA_PYTHON)
 endif()
 set(PASTELIA_WORLD_TOOLS ${PROJECT_SOURCE_DIR}/tools/content)
 
+# Text in the pictures (banners, the logo) is set by rsvg-convert through fontconfig, which
+# quietly substitutes another font when Comfortaa is not installed.
+find_program(PASTELIA_FC_LIST fc-list)
+if(PASTELIA_FC_LIST)
+  execute_process(COMMAND ${PASTELIA_FC_LIST} "Comfortaa:style=Bold" family OUTPUT_VARIABLE fc_out)
+  if(NOT fc_out MATCHES "Comfortaa")
+    message(WARNING "content: the Comfortaa font is not installed (scripts/setup-deps); picture text will use a fallback font")
+  endif()
+endif()
+
 # pastelia_world_items(<module>): the module's items, each rebuilt when the driver, the shared
 # style module, the module itself or a source the module names for that item changes.
 function(pastelia_world_items module)
