@@ -23,8 +23,9 @@ using namespace tools::doll;
 using engine::Color;
 
 constexpr int kCols = 10;
-constexpr int kCellW = 180, kCellH = 330;
-constexpr int kBustW = 180, kBustH = 180;
+// Cell sizes at --scale 1; --scale 2 shows the doll near its in-game size (540 x 960 screen).
+int kCellW = 180, kCellH = 330;
+int kBustW = 180, kBustH = 180;
 constexpr int kHeader = 34, kPad = 6;
 
 // The data folder: --data, $PASTELIA_DATA_DIR, or data/ beside the build's tools folder.
@@ -83,19 +84,26 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 int Run(const std::vector<std::string>& args) {
-  std::string out, data;
+  std::string out, data, only;  // only: keep the sections whose title holds this text
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--data" && i + 1 < args.size())
       data = args[++i];
+    else if (args[i] == "--only" && i + 1 < args.size())
+      only = args[++i];
+    else if (args[i] == "--scale" && i + 1 < args.size()) {
+      const float k = std::clamp(static_cast<float>(std::atof(args[++i].c_str())), 0.5f, 4.0f);
+      kCellW = static_cast<int>(180 * k), kCellH = static_cast<int>(330 * k);
+      kBustW = kBustH = static_cast<int>(180 * k);
+    }
     else if (out.empty() && args[i].rfind("--", 0) != 0)
       out = args[i];
     else {
-      std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR]\n");
+      std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT]\n");
       return 2;
     }
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR]\n");
+    std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT]\n");
     return 2;
   }
   if (data.empty()) data = DefaultData();
@@ -180,6 +188,8 @@ int Run(const std::vector<std::string>& args) {
     sections.push_back(std::move(sec));
   }
 
+  if (!only.empty())
+    std::erase_if(sections, [&](const Section& s) { return s.title.find(only) == std::string::npos; });
   int width = kCols * (kCellW + kPad) + kPad, height = kPad;
   for (const auto& s : sections) {
     const int rows = (static_cast<int>(s.cells.size()) + kCols - 1) / kCols;
@@ -210,6 +220,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const tools::Registrar reg("contact-sheet", "OUT.png [--data DIR]  the doll in every item and every animation", Run);
+const tools::Registrar reg("contact-sheet", "OUT.png [--data DIR] [--scale K] [--only TEXT]  the doll in every item and every animation", Run);
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST_F(DollContent, ItemsDrawOnTheSlotsOfTheirKindAndSlotsLayerRight) {
   auto at = [&](const char* s) { return pk.data->FindSlotIndex(s); };
   const std::vector<std::pair<const char*, const char*>> behind = {
       {"BackHair_Long_01", "TORSO"},  {"BackHair_01", "TORSO"},   {"Pigtail_Back_01", "TORSO"},
-      {"LEG_L", "DRESS_SKIRT"},       {"LEG_R", "PANTS_LEG_R"},   {"SHOE_L", "PANTS_LEG_L"},
+      {"LEG_L", "DRESS_SKIRT"},       {"LEG_R", "PANTS_LEG_R"},   {"SHOE_L", "PANTS_LEG_L"},    {"PANTS_LEG_R", "BOOT_L"},      {"BOOT_R", "SKIRT"},
       {"PANTS_HIPS", "SKIRT"},        {"SKIRT", "SHIRT"},         {"SHIRT", "JACKET"},
       {"DRESS_TOP", "JACKET"},        {"TORSO", "SHOULDER_L"},    {"SHIRT_ARM_UP_L", "JACKET_ARM_UP_L"},
       {"HAND_Default_R", "HANDACC_R"}, {"HEAD", "EYES"},          {"EYES", "FrontHair_01"},
