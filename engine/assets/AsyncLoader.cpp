@@ -159,7 +159,9 @@ AsyncLoader::~AsyncLoader() {
 void AsyncLoader::AttachTo(World& world) {
   std::weak_ptr<Core> weak = core_;
   world.AddFrameStep(World::Phase::AfterEvents, "asset uploads", [weak, this] {
-    if (weak.lock()) Pump();
+    if (!weak.lock()) return;
+    if (core_->settings.settleEachFrame) WaitForDecodes();
+    Pump();
   });
 }
 
@@ -235,7 +237,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       if (c.ready.empty()) break;
       const JobPtr& next = c.ready.front();
       const size_t bytes = next->ok && !next->cached ? next->pixels.rgba.size() : 0;
-      if (stats.uploads + stats.callbacks > 0) {
+      if (stats.uploads + stats.callbacks > 0 && !c.settings.settleEachFrame) {
         const double estimate = bytes / double(1 << 20) * c.msPerMB;
         if (MsSince(start) + estimate >= c.settings.frameBudgetMs) break;
         if (stats.bytes + bytes > c.settings.frameBudgetBytes) break;

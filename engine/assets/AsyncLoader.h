@@ -32,6 +32,10 @@ struct AsyncLoaderSettings {
   int workers = 0;              // 0: 2 or 3, by the machine's cores
   double frameBudgetMs = 3.0;   // main-thread time per frame for uploads and their callbacks
   size_t frameBudgetBytes = 32u << 20;  // pixel bytes uploaded per frame at most
+  // Virtual-clock runs (play scripts, headless tests): each frame's pump first waits for the
+  // decodes queued before it and uploads everything, so a load lands on the next frame however
+  // fast or slow the machine is, and a script's timings hold.
+  bool settleEachFrame = false;
 };
 
 struct LoadRequest {

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ui/general/UIHooks.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"
@@ -61,10 +62,14 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
 
   engine::World& world = app.world();
   engine::Renderer* renderer = app.renderer();
+  engine::AsyncLoaderSettings loads;
+  loads.settleEachFrame = app.config().virtualClock;
   session->assets = std::make_unique<engine::Assets>(
-      world, *session->data, [renderer](const engine::Bitmap& pixels, const std::string& name) -> engine::TexturePtr {
+      world, *session->data,
+      [renderer](const engine::Bitmap& pixels, const std::string& name) -> engine::TexturePtr {
         return renderer ? renderer->CreateTexture(pixels, name) : nullptr;
-      });
+      },
+      loads);
 
   session->reachability = std::make_unique<engine::Reachability>(&app.clock());
   engine::NetOverride net = engine::NetOverride::Auto;

@@ -20,6 +20,9 @@ class ScriptRunner;
 namespace OmbrelSDK {
 class AnalyticsSink;
 }
+namespace CoreUI {
+struct UIHooks;
+}
 
 namespace game {
 
@@ -45,6 +48,7 @@ class Session {
   std::unique_ptr<engine::Reachability> reachability;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;
+  std::unique_ptr<CoreUI::UIHooks> hooks;
   std::string profileDir;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/app/Boot.h"
+#include "game/ui/screen/home/HomeScreen.h"
 
 namespace game {
 
@@ -23,6 +24,9 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
   }
   (void)session;
   (void)ui;
+  assets->layouts().RegisterAll({
+      {"homeScr", CoreUI::BuildHomeScreen},
+  });
 }
 
 }  // namespace game

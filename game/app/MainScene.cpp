@@ -25,7 +25,14 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ombrel_sdk/OB_Data.h"
+#include "game/sound/SoundManager.h"
+#include "game/ui/general/LoadingText.h"
+#include "game/ui/general/TransitionUI.h"
+#include "game/ui/general/UIHooks.h"
+#include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/loading_screen/LoadingScene.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 
 namespace game {
 
@@ -105,6 +112,22 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* screenTrans = Stretched(canvas, "screenTrans");
   Node* popupTrans = Stretched(canvas, "popupTrans");
   Node* furnitureTrans = Stretched(canvas, "furnitureTrans");
+  Node* loading = Stretched(canvas, "LoadingScreen");
+  CoreUI::kit::AddImage(loading, "UI/loading.png", true);  // covers and swallows every tap
+  auto* loadingTxt = CoreUI::kit::AddLabel(loading, "loadingTxt", "Loading", 60, {700, 100}, {0, -700});
+  loading->AddComponent<CoreUI::LoadingText>()->loadingTxt = loadingTxt;
+  auto* loadingScr = loading->AddComponent<CoreUI::LoadingScreen>();
+  loading->SetActive(false);
+
+  Node* transition = Stretched(canvas, "TransitionUI");
+  Node* strip = transition->AddChild("contentRect");
+  strip->SetAnchors({0, 0.5f}, {0, 0.5f});
+  strip->SetPivot({0, 0.5f});
+  auto* stripImg = CoreUI::kit::AddImage(strip, "UI/transition_strip.png", true);
+  stripImg->type = engine::Image::Type::Simple;
+  auto* transitionUI = transition->AddComponent<CoreUI::TransitionUI>();
+  transitionUI->contentRect = strip;
+
   Node* highestParent = Stretched(canvas, "highestParent");
   Node* fade = Stretched(highestParent, "fadeImg");
   auto* fadeImg = fade->AddComponent<engine::Image>();
@@ -126,7 +149,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   spawner->assetTrans = assetTrans;
   spawner->furnitureTrans = furnitureTrans;
 
+  Node* soundNode = main->AddChild("SoundManager");
+  auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();
+  sound->poolTrans = CoreSound::SoundManager::BuildPool(soundNode, 12);
+
   auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
+  ui->transitionUI = transitionUI;
+  ui->loadingScr = loadingScr;
   ui->gameBG = bgImage;
   ui->player = doll;
   ui->highestParent = highestParent;
@@ -136,9 +165,21 @@ void BuildMainScene(engine::App& app, Session& session) {
     if (auto text = session.data->ReadText("Catalog/default_items.txt")) ui->defaultItems = *text;
     else engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
   }
-  const engine::Vec2 size = app.CanvasSize();
-  ui->UI_Width = size.x;
-  ui->UI_Height = size.y;
+
+  // What the shared widgets ask of the game.
+  session.hooks = std::make_unique<CoreUI::UIHooks>();
+  session.hooks->playSound = [](const std::string& clip) {
+    if (auto* s = CoreSound::SoundManager::Instance()) s->PlaySound(clip);
+  };
+  session.hooks->stopSound = [](const std::string& clip) {
+    if (auto* s = CoreSound::SoundManager::Instance()) s->StopSound(clip);
+  };
+  session.hooks->remoteBool = [](const std::string& key) { return OmbrelSDK::OB_Data::GetBoolData(key); };
+  session.hooks->uiHeight = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    return u ? u->UI_Height : 1920.0f;
+  };
+  world.Provide<CoreUI::UIHooks>(session.hooks.get());
 
   RegisterGameLayouts(world, session, *ui);
   main->SetActive(true);

@@ -2,6 +2,13 @@
 #include <charconv>
 #include <ctime>
 
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Notifications.h"
+#include "engine/platform/Reachability.h"
+#include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "game/system/DataBaseManager.h"
 
@@ -60,7 +67,53 @@ void DataBaseManager::CheckCurrentOpenDay(const Date& today) {
   }
   SetOpenDay(day);
   SetCurrentOpenDay(today);
+  NotificationRequest();
   if (onNewDayCounted) onNewDayCounted();
+}
+
+int64_t DataBaseManager::UtcNow() const {
+  auto* clock = HasNode() ? world().Get<engine::Clock>() : nullptr;
+  return clock ? clock->UtcNow() : static_cast<int64_t>(std::time(nullptr));
+}
+
+namespace {
+bool Reachable(engine::World& w) {
+  auto* net = w.Get<engine::Reachability>();
+  return !net || net->IsReachable();
+}
+}  // namespace
+
+void DataBaseManager::CheckCurrentOpenDayCorou() { StartCoroutine(OpenDayRoutine()); }
+
+engine::Task DataBaseManager::OpenDayRoutine() {
+  while (!Reachable(world())) co_await engine::NextFrame();
+  CheckCurrentOpenDay(Date::FromUtcSeconds(UtcNow()));
+}
+
+void DataBaseManager::NotificationRequest() {
+  auto* n = HasNode() ? world().Get<engine::Notifications>() : nullptr;
+  if (n && !n->Enabled()) n->RequestPermission();
+}
+
+void DataBaseManager::CheckAndShowFirstDailyBonus() {
+  StopCoroutine(dailyCheck_);
+  dailyCheck_ = StartCoroutine(FirstDailyBonusRoutine());
+}
+
+engine::Task DataBaseManager::FirstDailyBonusRoutine() {
+  while (!Reachable(world())) co_await engine::NextFrame();
+  co_await engine::WaitSeconds(0.75f);
+  if (GetTutId() <= 1) co_return;
+  if (GetShowedDailyBosnus(Date::FromUtcSeconds(UtcNow()))) co_return;
+  const int limit = std::min(GetOpenDay(), 7);
+  bool pending = false;
+  for (int k = 1; k <= limit && !pending; ++k) pending = !GetDailyBonusReceived(k);
+  if (!pending) co_return;
+  try {
+    if (isRewardedAdReady && isRewardedAdReady() && showDailyBonusPopup) showDailyBonusPopup();
+  } catch (...) {
+    engine::log::Warn("first daily bonus: opening the popup failed");
+  }
 }
 
 bool DataBaseManager::GetDailyBonusReceived(int day) const {

@@ -15,7 +15,10 @@ std::string Id(int id) { return std::to_string(id); }
 
 DataBaseManager::DataBaseManager(engine::Preferences* store) : store_(store) { RegisterSelf(this); }
 
-void DataBaseManager::Start() { CheckUnlockedLeaderboard(); }
+void DataBaseManager::Start() {
+  CheckUnlockedLeaderboard();
+  CheckCurrentOpenDayCorou();
+}
 
 int DataBaseManager::Int(const std::string& key, int def) const { return store_ ? store_->GetInt(key, def) : def; }
 void DataBaseManager::SetInt(const std::string& key, int value) {

@@ -153,6 +153,16 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   void SetDailyBonusReceived(int day);
   bool GetShowedDailyBosnus(const Date& date) const;
   void SetShowedDailyBosnus(const Date& date);
+  // Waits for the network, then counts today (on the world's clock).
+  void CheckCurrentOpenDayCorou();
+  // Asks for the notification permission when notifications are off.
+  void NotificationRequest();
+  // The first-daily-bonus check, stopping one already running.
+  void CheckAndShowFirstDailyBonus();
+  // Whether a rewarded advertisement is ready, and the popup opener; the service layer and
+  // the coordinator wire them. Unwired, no rewarded ad is ready and the popup never opens.
+  std::function<bool()> isRewardedAdReady;
+  std::function<void()> showDailyBonusPopup;
 
   engine::Preferences* store() const { return store_; }
 
@@ -165,7 +175,12 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   std::string Str(const std::string& key, const std::string& def) const;
   void SetStr(const std::string& key, const std::string& value);
 
+  engine::Task OpenDayRoutine();
+  engine::Task FirstDailyBonusRoutine();
+  int64_t UtcNow() const;
+
   engine::Preferences* store_;
+  engine::RoutineHandle dailyCheck_;
 };
 
 }  // namespace DataCore

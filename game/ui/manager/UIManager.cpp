@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Canvas.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "engine/tween/NodeTweens.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/UiTweens.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/SDKManager.h"
+#include "game/ui/general/TransitionUI.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "game/system/CONFIG.h"
 #include "game/system/DataBaseManager.h"
 
@@ -27,6 +30,7 @@ void UIManager::Awake() {
     const int opened = db->store()->GetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, 0);
     if (opened <= 4) db->store()->SetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, opened + 1);
   }
+  if (auto* r = world().Get<engine::Renderer>()) MultiScreenUI(r->PixelWidth(), r->PixelHeight());
   HideNotification();
   isLoadBgConfigCompleted = false;
   if (fadeImg) fadeImg->node().SetActive(false);
@@ -47,6 +51,26 @@ void UIManager::MultiScreenUI(int pixelWidth, int pixelHeight) {
       engine::CanvasSizeFor(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), true_wid, true_hei);
   UI_Width = s.x;
   UI_Height = s.y;
+  if (transitionUI) transitionUI->MultiScreen(UI_Width, UI_Height);
+}
+
+void UIManager::Start() { StartCoroutine(FirstFrame()); }
+
+engine::Task UIManager::FirstFrame() {
+  HideInterAds();
+  if (loadingScr) loadingScr->Show();
+  co_await engine::EndOfFrame();
+  PreloadAvatar();
+  WaitBackgroundRemoteConfig();
+  PreloadUIBackgrounds();
+}
+
+void UIManager::EndFirstLoading(bool waitMinTime) {
+  try {
+    if (loadingScr) loadingScr->EndFirstLoading(waitMinTime);
+  } catch (...) {
+    engine::log::Warn("UIManager: EndFirstLoading failed");
+  }
 }
 
 void UIManager::Update() {

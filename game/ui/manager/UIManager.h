@@ -83,8 +83,22 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   // ---- references to spawned instances (empty until made, empty again once released) ----
   engine::Ref<HomeScreen> homeScr;
 
-  // ---- opening screens and popups (each screen's own file defines its operation) ----
+  // ---- opening screens and popups (UIManager.Spawn.cpp) ----
+  // Whether the spawner can make this layout key at all (its builder is registered).
+  bool CanSpawn(const std::string& key) const;
   void SpawnHomeScreen();
+  // Screens whose controllers land with their own parts: the operation already asks the
+  // spawner for the layout, which is made as soon as its builder is registered.
+  void SpawnGameScreen(int editArchiveId);
+  void SpawnSettingsPopup();
+  void SpawnArchivesScreen();
+  void SpawnRandomThemeScreen();
+  void SpawnDailyBonusPopup();
+  void SpawnLeaderBoardPopup();
+  void SpawnAvatarsPopup();
+  void SpawnRateView();
+  void SpawnCollectionScreen();
+  void SpawnFurnitureScreen();
 
   // ---- start-up and the transition ----
   void EndFirstLoading(bool waitMinTime);
@@ -166,9 +180,11 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:
+  engine::Task FirstFrame();
   engine::Task DelayFrames(int frame, Action act);
   engine::Task DelayTime(float time, Action act);
   engine::Task NotificationRoutine(std::string value, float duration);

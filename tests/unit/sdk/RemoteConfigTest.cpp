@@ -115,7 +115,9 @@ class RemoteConfigTest : public ::testing::Test {
 
   std::unique_ptr<RemoteConfig> Make() {
     HttpOptions http;
-    http.totalTimeoutMs = 300;  // only /slow comes near it
+    // Only /slow (held until the test ends) reaches it; generous so a loaded machine never
+    // turns the 3 MiB answer into a timeout.
+    http.totalTimeoutMs = 3000;
     return std::make_unique<RemoteConfig>(queue, RemoteConfig::CachePathIn(dir.path()), kKeys, http);
   }
 

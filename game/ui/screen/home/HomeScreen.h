@@ -1,0 +1,85 @@
+#pragma once
+// The hub the game returns to: the doll, the avatar, the counters and the entry buttons to
+// every other part of the game; the first-steps guide, the pulse of the two main buttons, the
+// first daily bonus of a day and the rating request.
+#include <functional>
+#include <string>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Button;
+class Image;
+class Node;
+class Text;
+}  // namespace engine
+
+namespace CoreUI {
+
+class HomeScreen : public engine::Component {
+ public:
+  // ---- set by the layout ----
+  engine::Ref<engine::Image> avatarImg;
+  engine::Ref<engine::Text> heartTxt, keyTxt, moneyTxt;
+  engine::Ref<engine::Button> leaderboardBtn, characterBtn, battleBtn, avatarBtn, dailyBtn, changeAvatarBtn,
+      collectionBtn, furnitureBtn, poseBtn, characterAreaBtn, bgBtn;
+  engine::Ref<engine::Node> avatarRect, heartRect, moneyRect, keyRect;
+  engine::Ref<engine::Node> progressNoti;
+  engine::Ref<engine::Node> immersiveAd;
+
+  // Resting places of the entrance animation.
+  const engine::Vec2 avatarPos{125, -130};
+  const engine::Vec2 heartPos{-125, -100};
+  const engine::Vec2 moneyPos{180, -100};
+  const engine::Vec2 keyPos{435, -100};
+  std::string currentVoicce;
+
+  // The pose tab and the pointing hand arrive with their own parts; until then these hooks
+  // stay empty and the screen skips them.
+  std::function<bool()> isPoseTabOpen;
+  std::function<void(bool open)> setPoseTabOpen;
+  std::function<int()> currentPose;
+  std::function<void(engine::Node* target, engine::Vec2 from, engine::Vec2 to, float angle, float duration, bool dim)>
+      startGuiding;
+  std::function<bool()> isGuiding;
+  std::function<void()> hideGuide;
+
+  void Show();
+  void ShowMoney();
+  void UpdateAvatar();
+  bool CanShowProgressNoti() const;
+  static bool CanShowProgressNoti(int hearts, const std::vector<std::pair<int, bool>>& steps);
+  void StartGuidingAvatarBtn();
+  void StartGuidingPKBtn();
+  void StartGuidingFurnitureBtn();
+  void OnClosePoseTab();
+
+  void OnClickLeaderboardBtn();
+  void OnClickCharacterBtn();
+  void OnClickBattleBtn();
+  void OnClickAvatarBtn();
+  void OnClickDailyBtn();
+  void OnClickChangeAvatarBtn();
+  void OnClickPoseBtn();
+  void OnClickCharacterAreaBtn();
+  void OnClickBgBtn();
+  void OnClickCollectionBtn();
+  void OnClickFurnitureBtn();
+
+ protected:
+  void Awake() override;
+
+ private:
+  void AfterUncovered();
+  void EntranceAnimation();
+  engine::Task PulseLoop();
+  engine::Task ReloadBannerLater();
+  void Leave(std::function<void()> first, std::function<void()> second);
+};
+
+// The home screen's layout, registered under "homeScr".
+engine::Node* BuildHomeScreen(engine::Node* parent);
+
+}  // namespace CoreUI

@@ -1,0 +1,99 @@
+// The home screen's layout: a full-screen root with invisible buttons over the background and
+// the doll, the avatar and counters along the top, three round buttons down each side and the
+// two big buttons at the bottom.
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/kit/UiKit.h"
+#include "game/ui/screen/home/HomeScreen.h"
+
+namespace CoreUI {
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+
+Node* Anchored(Node* n, Vec2 anchor) {
+  n->SetAnchors(anchor, anchor);
+  return n;
+}
+
+engine::Button* Invisible(Node* parent, const char* name, Vec2 size, Vec2 pos) {
+  Node* n = kit::Child(parent, name, size, pos);
+  auto* img = n->AddComponent<engine::Image>();
+  img->color = engine::Color::White().WithAlpha(0);
+  img->raycastTarget = true;
+  auto* b = n->AddComponent<engine::Button>();
+  b->pressedScale = 1;
+  return b;
+}
+
+engine::Button* SideButton(Node* parent, const char* name, const char* icon, const char* label, Vec2 anchor,
+                           Vec2 pos) {
+  engine::Button* b = kit::AddButton(parent, name, "UI/button_round_white.png", {170, 170}, pos, icon);
+  Anchored(&b->node(), anchor);
+  kit::AddLabel(&b->node(), "label", label, 34, {220, 50}, {0, -112}, false);
+  return b;
+}
+
+Node* Counter(Node* parent, const char* name, const char* picture, Vec2 pos, engine::Ref<engine::Text>& text) {
+  Node* n = Anchored(kit::Child(parent, name, {220, 80}, pos), {0.5f, 1});
+  kit::AddImage(n, picture);
+  text = kit::AddLabel(n, "value", "0", 40, {140, 60}, {30, 0}, false);
+  return n;
+}
+
+}  // namespace
+
+Node* BuildHomeScreen(Node* parent) {
+  Node* root = parent->AddChild("HomeScreen");
+  root->StretchToParent();
+  root->SetActive(false);  // the fields first, then Awake hooks the buttons
+  auto* home = root->AddComponent<HomeScreen>();
+
+  home->bgBtn = Invisible(root, "bgBtn", {0, 0}, {0, 0});
+  home->bgBtn->node().StretchToParent();
+  home->characterAreaBtn = Invisible(root, "characterAreaBtn", {460, 900}, {0, -230});
+
+  // Along the top: the avatar (which is also the button that changes it) and three counters.
+  Node* avatarRect = Anchored(kit::Child(root, "avatarRect", {200, 200}, home->avatarPos), {0, 1});
+  home->avatarRect = avatarRect;
+  Node* avatar = kit::Child(avatarRect, "avatarImg", {168, 168}, {0, 0});
+  home->avatarImg = kit::AddImage(avatar, "UI/avatar_question.png");
+  home->avatarImg->preserveAspect = true;
+  Node* frame = kit::Child(avatarRect, "changeAvatarBtn", {200, 200}, {0, 0});
+  kit::AddImage(frame, "UI/avatar_frame.png", true);
+  home->changeAvatarBtn = frame->AddComponent<engine::Button>();
+
+  home->heartRect = Counter(root, "heartRect", "UI/counter_heart.png", home->heartPos, home->heartTxt);
+  home->moneyRect = Counter(root, "moneyRect", "UI/counter_coin.png", home->moneyPos, home->moneyTxt);
+  home->keyRect = Counter(root, "keyRect", "UI/counter_key.png", home->keyPos, home->keyTxt);
+
+  // Down the sides.
+  home->poseBtn = SideButton(root, "poseBtn", "smile", "Pose", {0, 0}, {112, 969});
+  home->dailyBtn = SideButton(root, "dailyBtn", "daily", "Daily", {0, 0}, {112, 762});
+  home->leaderboardBtn = SideButton(root, "leaderboardBtn", "star", "Ranking", {0, 0}, {112, 555});
+  Node* badge = kit::Child(&home->leaderboardBtn->node(), "progressNoti", {48, 48}, {58, 58});
+  kit::AddImage(badge, "UI/badge_dot.png");
+  home->progressNoti = badge;
+  home->furnitureBtn = SideButton(root, "furnitureBtn", "rooms", "Rooms", {1, 0}, {-112, 969});
+  home->collectionBtn = SideButton(root, "collectionBtn", "collection", "Collection", {1, 0}, {-112, 762});
+  home->characterBtn = SideButton(root, "characterBtn", "gallery", "Gallery", {1, 0}, {-112, 555});
+
+  // The two big buttons.
+  home->battleBtn = kit::AddButton(root, "battleBtn", "UI/button_primary.png", {400, 150}, {-263, 300});
+  Anchored(&home->battleBtn->node(), {0.5f, 0});
+  kit::AddLabel(&home->battleBtn->node(), "label", "BATTLE", 56, {360, 110}, {0, 4});
+  home->avatarBtn = kit::AddButton(root, "avatarBtn", "UI/button_secondary.png", {400, 150}, {263, 300});
+  Anchored(&home->avatarBtn->node(), {0.5f, 0});
+  kit::AddLabel(&home->avatarBtn->node(), "label", "DRESS UP", 52, {360, 110}, {0, 4});
+
+  Node* ad = Anchored(kit::Child(root, "immersiveAd", {600, 160}, {0, 520}), {0.5f, 0});
+  ad->SetActive(false);
+  home->immersiveAd = ad;
+  return root;
+}
+
+}  // namespace CoreUI
