@@ -25,9 +25,6 @@ Session::~Session() {
   OmbrelSDK::OB_Data::Detach();
 }
 
-void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
-  if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
-}
 
 std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   auto session = std::make_unique<Session>();

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/app/Boot.h"
+#include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
   (void)ui;
   assets->layouts().RegisterAll({
       {"homeScr", CoreUI::BuildHomeScreen},
+      {"settingsPop", CoreUI::BuildSettingsPopup},
   });
 }
 

@@ -155,6 +155,7 @@ void BuildMainScene(engine::App& app, Session& session) {
 
   auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
   ui->transitionUI = transitionUI;
+  ui->applicationVersion = PASTELIA_VERSION;
   ui->loadingScr = loadingScr;
   ui->gameBG = bgImage;
   ui->player = doll;

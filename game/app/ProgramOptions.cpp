@@ -18,6 +18,7 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"remote-config", "URL|FILE", "remote configuration source", {}, false});
   cl.Add({"net", "MODE", "network reachability: online|offline", CommandLine::OneOf({"online", "offline"})});
   cl.Add({"demo", "", "show the engine's widget demo instead of the game"});
+  cl.Add({"date", "YYYY-MM-DD", "the UTC date the virtual clock starts on (headless and scripts; tests of calendar days)"});
   cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"}), false});
   cl.Add({"analytics-url", "URL", "also send analytics batches to this URL", {}, false});
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"}), false});

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <numeric>
@@ -39,6 +40,22 @@ int main(int argc, char** argv) {
   config.drawEveryFrame = !config.headless;
   if (cl.Has("window")) engine::ParseSize(cl.Get("window"), &config.width, &config.height);
   if (auto seed = cl.GetInt("seed")) config.seed = static_cast<uint64_t>(*seed);
+  if (cl.Has("date")) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(cl.Get("date").c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
+        d > 31) {
+      std::fprintf(stderr, "pastelia: --date wants YYYY-MM-DD, not '%s'\n\n%s", cl.Get("date").c_str(),
+                   cl.Usage().c_str());
+      return 2;
+    }
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = 12;  // midday: a day's worth of frames never crosses midnight
+    config.virtualUtcStart = static_cast<int64_t>(timegm(&tm));
+  }
 
   game::BootOptions boot;
   boot.dataDir = cl.Get("data");

@@ -8,6 +8,7 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
 namespace CoreUI {
@@ -62,7 +63,13 @@ void UIManager::SpawnGameScreen(int id) {
   editArchiveId = id;
   SpawnWithoutController(Group::Screens, "gameScr", false);
 }
-void UIManager::SpawnSettingsPopup() { SpawnWithoutController(Group::Popups, "settingsPop", true); }
+void UIManager::SpawnSettingsPopup() {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "settingsPop", true, BindTo(settingsPop, Group::Popups), [this] {
+    if (settingsPop) settingsPop->Show();
+  });
+}
 void UIManager::SpawnArchivesScreen() { SpawnWithoutController(Group::Screens, "archivesScr", true); }
 void UIManager::SpawnRandomThemeScreen() { SpawnWithoutController(Group::Screens, "randThemeScr", true); }
 void UIManager::SpawnDailyBonusPopup() {

@@ -35,6 +35,7 @@ namespace CoreUI {
 
 class HomeScreen;
 class LoadingScreen;
+class SettingsPopupController;
 class TransitionUI;
 
 class UIManager : public engine::Component, public game::BSingleton<UIManager> {
@@ -82,6 +83,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
 
   // ---- references to spawned instances (empty until made, empty again once released) ----
   engine::Ref<HomeScreen> homeScr;
+  engine::Ref<SettingsPopupController> settingsPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
