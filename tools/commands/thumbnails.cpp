@@ -147,7 +147,7 @@ struct Job {
     }
     skeleton.SetBonesToSetupPose();
     Dress(kit, skeleton, combined, o);
-    if (a) a->Apply(skeleton, a->duration * (index == 2 ? 0.9f : 0.3f), false);
+    if (a) a->Apply(skeleton, a->duration * (index == 2 ? 0.2f : 0.3f), false);
     skeleton.UpdateWorldTransform();
     return Render(path, size, 0.03f);
   }
