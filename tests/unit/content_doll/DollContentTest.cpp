@@ -79,6 +79,9 @@ struct Packaged {
 struct DollContent : ::testing::Test {
   const Packaged& pk = Packaged::Get();
   void SetUp() override {
+#ifdef PASTELIA_DOLL_CONTENT_OPTIONAL
+    if (!pk.data) GTEST_SKIP() << "content is not part of this build (PASTELIA_BUILD_CONTENT=OFF)";
+#endif
     ASSERT_TRUE(pk.data) << "no packaged doll in " << kData << " (build the content target)";
     ASSERT_EQ(pk.catalog.size(), 19u) << "catalog text unreadable or incomplete";
   }
@@ -318,7 +321,7 @@ struct DollScene : DollContent {
   CharacterController* doll = nullptr;
   void SetUp() override {
     DollContent::SetUp();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
     engine::Node* cat = world.CreateRoot("CategoryController");
     cat->SetActive(false);
     cat->AddComponent<CategoryController>()->dataDefault = pk.catalogText;
