@@ -4,7 +4,9 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tween.h"
 #include "game/system/CONFIG.h"
 #include "game/ui/general/UIHooks.h"
 
@@ -93,6 +95,9 @@ void RewardEffectController::RandomItemPos(engine::Vec2 startPos, engine::Vec2 t
   // No icon flew (an empty pool): count and finish at once rather than in 10000 s.
   if (flying == 0) tMin = tMax = 0;
 
+  // A newer burst owns the effect: an older one's end still runs its callbacks but leaves the
+  // effect and the sound to the newer one.
+  const uint64_t burst = ++burstSerial_;
   engine::Ref<RewardEffectController> self(this);
   const int from = currentValue, to = targetValue;
   CountAction count = myAct;
@@ -103,8 +108,8 @@ void RewardEffectController::RandomItemPos(engine::Vec2 startPos, engine::Vec2 t
     UIHooks::StopSound(self->world(), kCollectSound);
     UIHooks::PlaySound(self->world(), kCollectSound);
   });
-  StartDelayAction(tMax + END_HOLD, [self, done] {
-    if (self) {
+  StartDelayAction(tMax + END_HOLD, [self, done, burst] {
+    if (self && self->burstSerial_ == burst) {
       self->node().SetActive(false);
       UIHooks::StopSound(self->world(), kCollectSound);
     }
@@ -112,20 +117,21 @@ void RewardEffectController::RandomItemPos(engine::Vec2 startPos, engine::Vec2 t
   });
 }
 
+// On game time as a delayed call rather than a routine: hiding the effect (an older burst
+// ending) must not cancel what a newer burst scheduled.
 void RewardEffectController::StartDelayAction(float time, Action act) {
   if (time <= 0) return RunAction(act, "delayed action");
-  StartCoroutine(DelayTime(time, std::move(act)));
+  engine::DelayedCall(world(), time, [act = std::move(act)] { RunAction(act, "delayed action"); })
+      .SetTarget(static_cast<const engine::Object*>(this));
 }
 
 void RewardEffectController::StartDelayAction(int frame, Action act) {
   if (frame <= 0) return RunAction(act, "delayed action");
+  if (!node().activeInHierarchy()) {
+    engine::log::Debug("RewardEffectController: hidden, the frame-delayed action runs now");
+    return RunAction(act, "delayed action");
+  }
   StartCoroutine(DelayFrames(frame, std::move(act)));
-}
-
-engine::Task RewardEffectController::DelayTime(float time, Action act) {
-  auto wait = engine::WaitSeconds(time);
-  co_await wait;
-  RunAction(act, "delayed action");
 }
 
 engine::Task RewardEffectController::DelayFrames(int frame, Action act) {

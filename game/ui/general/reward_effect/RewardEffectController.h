@@ -1,6 +1,7 @@
 #pragma once
 // The burst fly-out of the result screen: icons spring out of the gift box in a ring (inner
 // and outer radii alternating), pause, and fly into a counter, which counts while they arrive.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -42,8 +43,8 @@ class RewardEffectController : public engine::Component {
 
  private:
   engine::Vec2 InEffectRect(engine::Node* trans);
-  engine::Task DelayTime(float time, Action act);
   engine::Task DelayFrames(int frame, Action act);
+  uint64_t burstSerial_ = 0;
 };
 
 }  // namespace CoreUI
