@@ -16,6 +16,7 @@
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/sound/SoundManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
@@ -74,7 +75,7 @@ void HomeScreen::Show() {
     if (heartTxt) heartTxt->SetText(std::to_string(db->GetUserHeart()));
   }
   if (progressNoti) progressNoti->SetActive(CanShowProgressNoti());
-  if (hideGuide) hideGuide();
+  if (guide) guide->node().SetActive(false);
   UpdateAvatar();
   ShowMoney();
   if (setPoseTabOpen) setPoseTabOpen(false);
@@ -229,17 +230,17 @@ bool HomeScreen::CanShowProgressNoti() const {
 
 // ---- the pointing hand and the pose tab ---------------------------------------------------
 
-void HomeScreen::StartGuidingAvatarBtn() {
-  if (startGuiding && avatarBtn && !(isGuiding && isGuiding()))
-    startGuiding(&avatarBtn->node(), {115, 130}, {220, 235}, 45, 0.3f, true);
+// The hand over one button, unless it already shows.
+static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target, engine::Vec2 from, engine::Vec2 to,
+                  float angle, bool dim) {
+  if (!guide || !target || guide->node().activeSelf()) return;
+  guide->StartGuiding(&target->node(), from, to, angle, 0.3f, dim);
 }
-void HomeScreen::StartGuidingPKBtn() {
-  if (startGuiding && battleBtn && !(isGuiding && isGuiding()))
-    startGuiding(&battleBtn->node(), {-75, 130}, {-192, 248}, 135, 0.3f, false);
-}
+
+void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {115, 130}, {220, 235}, 45, true); }
+void HomeScreen::StartGuidingPKBtn() { Guide(guide.Get(), battleBtn, {-75, 130}, {-192, 248}, 135, false); }
 void HomeScreen::StartGuidingFurnitureBtn() {
-  if (startGuiding && furnitureBtn && !(isGuiding && isGuiding()))
-    startGuiding(&furnitureBtn->node(), {-292, 766}, {-243, 815}, 45, 0.3f, true);
+  Guide(guide.Get(), furnitureBtn, {-292, 766}, {-243, 815}, 45, true);
 }
 
 void HomeScreen::OnClosePoseTab() {
@@ -351,7 +352,7 @@ void HomeScreen::OnClickCollectionBtn() {
 void HomeScreen::OnClickFurnitureBtn() {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->CanSpawn("furnitureScr")) return engine::log::Info("HomeScreen: the room list is not built yet");
-  const bool guided = isGuiding && isGuiding();
+  const bool guided = guide && guide->node().activeSelf();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnFurnitureScreen(); },
         [self, guided] {

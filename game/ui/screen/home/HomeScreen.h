@@ -18,6 +18,8 @@ class Text;
 
 namespace CoreUI {
 
+class UIGuideController;
+
 class HomeScreen : public engine::Component {
  public:
   // ---- set by the layout ----
@@ -28,6 +30,7 @@ class HomeScreen : public engine::Component {
   engine::Ref<engine::Node> avatarRect, heartRect, moneyRect, keyRect;
   engine::Ref<engine::Node> progressNoti;
   engine::Ref<engine::Node> immersiveAd;
+  engine::Ref<UIGuideController> guide;
 
   // Resting places of the entrance animation.
   const engine::Vec2 avatarPos{125, -130};
@@ -36,15 +39,11 @@ class HomeScreen : public engine::Component {
   const engine::Vec2 keyPos{435, -100};
   std::string currentVoicce;
 
-  // The pose tab and the pointing hand arrive with their own parts; until then these hooks
-  // stay empty and the screen skips them.
+  // The pose tab arrives with the poses; until then these hooks stay empty and the screen
+  // skips it.
   std::function<bool()> isPoseTabOpen;
   std::function<void(bool open)> setPoseTabOpen;
   std::function<int()> currentPose;
-  std::function<void(engine::Node* target, engine::Vec2 from, engine::Vec2 to, float angle, float duration, bool dim)>
-      startGuiding;
-  std::function<bool()> isGuiding;
-  std::function<void()> hideGuide;
 
   void Show();
   void ShowMoney();

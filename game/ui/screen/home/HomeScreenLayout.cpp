@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
@@ -41,7 +42,7 @@ engine::Button* SideButton(Node* parent, const char* name, const char* icon, con
 Node* Counter(Node* parent, const char* name, const char* picture, Vec2 pos, engine::Ref<engine::Text>& text) {
   Node* n = Anchored(kit::Child(parent, name, {220, 80}, pos), {0.5f, 1});
   kit::AddImage(n, picture);
-  text = kit::AddLabel(n, "value", "0", 40, {140, 60}, {30, 0}, false);
+  text = kit::AddLabel(n, "value", "0", 40, {110, 60}, {4, 2}, false);
   return n;
 }
 
@@ -89,6 +90,29 @@ Node* BuildHomeScreen(Node* parent) {
   home->avatarBtn = kit::AddButton(root, "avatarBtn", "UI/button_secondary.png", {400, 150}, {263, 300});
   Anchored(&home->avatarBtn->node(), {0.5f, 0});
   kit::AddLabel(&home->avatarBtn->node(), "label", "DRESS UP", 52, {360, 110}, {0, 4});
+
+  // The pointing hand: a dimming that swallows taps (a tap cancels the guide) and the hand.
+  Node* guideNode = root->AddChild("guide");
+  guideNode->StretchToParent();
+  auto* guide = guideNode->AddComponent<UIGuideController>();
+  Node* dark = guideNode->AddChild("darkImg");
+  dark->StretchToParent();
+  guide->darkImg = dark->AddComponent<engine::Image>();
+  guide->darkImg->raycastTarget = true;
+  auto* darkBtn = dark->AddComponent<engine::Button>();
+  darkBtn->pressedScale = 1;
+  engine::Ref<UIGuideController> guideRef(guide);
+  darkBtn->AddListener([guideRef] {
+    if (guideRef) guideRef->cancelEvent.Invoke();
+  });
+  guide->cancelEvent.AddListener([guideRef] {
+    if (guideRef) guideRef->Cancel();
+  });
+  Node* hand = kit::Child(guideNode, "hand", {150, 170}, {0, 0});
+  kit::AddImage(hand, "UI/hand.png");
+  guide->handRect = hand;
+  guideNode->SetActive(false);
+  home->guide = guide;
 
   Node* ad = Anchored(kit::Child(root, "immersiveAd", {600, 160}, {0, 520}), {0.5f, 0});
   ad->SetActive(false);
