@@ -85,9 +85,12 @@ std::vector<std::string> Split(const std::string& text) {
 
 int Run(const std::vector<std::string>& args) {
   std::string out, data, only;  // only: keep the sections whose title holds this text
+  size_t lookIndex = 0;         // the starter look the animation rows wear
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--data" && i + 1 < args.size())
       data = args[++i];
+    else if (args[i] == "--look" && i + 1 < args.size())
+      lookIndex = std::max(1, std::atoi(args[++i].c_str())) - 1;
     else if (args[i] == "--only" && i + 1 < args.size())
       only = args[++i];
     else if (args[i] == "--scale" && i + 1 < args.size()) {
@@ -98,12 +101,12 @@ int Run(const std::vector<std::string>& args) {
     else if (out.empty() && args[i].rfind("--", 0) != 0)
       out = args[i];
     else {
-      std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT]\n");
+      std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT] [--look N]\n");
       return 2;
     }
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT]\n");
+    std::fprintf(stderr, "usage: pastelia-tools contact-sheet OUT.png [--data DIR] [--scale K] [--only TEXT] [--look N]\n");
     return 2;
   }
   if (data.empty()) data = DefaultData();
@@ -165,8 +168,9 @@ int Run(const std::vector<std::string>& args) {
     }
     sections.push_back(std::move(sec));
   }
-  // Key frames: each track at six points of its length, in the first starter look.
-  const std::vector<std::string> look = kit->looks.empty() ? base : Split(kit->looks.front());
+  // Key frames: each track at six points of its length, in a starter look (--look, from 1).
+  const std::vector<std::string> look =
+      lookIndex < kit->looks.size() ? Split(kit->looks[lookIndex]) : kit->looks.empty() ? base : Split(kit->looks.front());
   for (size_t t = 0; t < kit->tracks.size(); ++t) {
     const engine::Animation* a = kit->data->FindAnimation(kit->tracks[t]);
     if (!a) continue;
@@ -220,6 +224,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const tools::Registrar reg("contact-sheet", "OUT.png [--data DIR] [--scale K] [--only TEXT]  the doll in every item and every animation", Run);
+const tools::Registrar reg("contact-sheet", "OUT.png [--data DIR] [--scale K] [--only TEXT] [--look N]  the doll in every item and every animation", Run);
 
 }  // namespace
