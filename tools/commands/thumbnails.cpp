@@ -198,23 +198,8 @@ int Run(const std::vector<std::string>& args) {
   for (const auto& [category, what] : kit->icons) {
     const std::string rel = "TabIcons/" + category + ".png";
     const std::string path = (root / rel).string();
-    bool ok = false;
-    if (what == "pose" || what == "haircolor" || what == "skincolor") {
-      CatalogItem special;
-      special.category = what == "pose" ? category : what == "haircolor" ? "03_HairColor" : "19_SkinColor";
-      for (const auto& c : kit->catalog)
-        if (c.name == special.category && !c.items.empty()) special = c.items.front();
-      if (what == "haircolor") special.name = "Pink_L";
-      if (what == "skincolor") special.name = "Warm";
-      if (!kit->Find(special.category, special.name)) {
-        for (const auto& c : kit->catalog)
-          if (c.name == special.category && !c.items.empty()) special = c.items.front();
-      }
-      ok = job.Item(*(kit->Find(special.category, special.name) ? kit->Find(special.category, special.name) : &special),
-                    path, iconSize);
-    } else if (const CatalogItem* item = kit->Find(category, what)) {
-      ok = job.Item(*item, path, iconSize, true);
-    }
+    const CatalogItem* item = kit->Find(category, what);
+    const bool ok = item && job.Item(*item, path, iconSize, true);
     if (ok)
       written.push_back(rel);
     else {

@@ -464,8 +464,7 @@ def main(argv):
     icons = policy.get("tab_icons", {})
     for cname, what in icons.items():
         cat = next((c for c in items if c["categoryName"] == cname), None)
-        if cat is None or (what not in ("pose", "haircolor", "skincolor")
-                           and what not in [i["itemName"] for i in cat["listItem"]]):
+        if cat is None or what not in [i["itemName"] for i in cat["listItem"]]:
             fail("tab icon of %s names %s, which the catalog lacks" % (cname, what))
     missing = [c["categoryName"] for c in items if c["categoryName"] not in icons]
     if missing:
