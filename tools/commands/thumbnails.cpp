@@ -80,11 +80,11 @@ struct Job {
     if (n == 3 || n == 19) return Colour(item, path, size);
     Wear(kit, o, item);
     if (const engine::Skin* s = kit.data->FindSkin(item.Skin())) shown.AddSkin(*s);
-    if (n >= 4 && n <= 7 && icon) {
+    if (icon && (n == 4 || n == 5 || n == 7)) {  // blush needs the cheeks around it
       // Alone and close, but never blown up past the art's own resolution by much.
       if (!Pose(o, true)) return false;
       const engine::Rect b = skeleton.Bounds();
-      const float side = std::max({b.w, b.h, 110.0f});
+      const float side = std::max({b.w, b.h, n == 7 ? 72.0f : 110.0f});
       const engine::Rect crop{b.Center().x - side * 0.5f, b.Center().y - side * 0.5f, side, side};
       return Render(path, size, 0.04f, &crop);
     }
