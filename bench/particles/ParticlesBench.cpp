@@ -39,7 +39,7 @@ struct Scene {
       ps->startColor = {Color::FromHex("#FFC0DA"), Color::FromHex("#C8E6FF")};
       ps->gravity = {0, -200};
       ps->colorOverLifetime = {{{0, Color::White()}, {0.7f, Color::White()}, {1, Color::White().WithAlpha(0)}}};
-      ps->sizeOverLifetime = Curve::Linear(1, 0.2f);
+      ps->sizeOverLifetime = LifetimeCurve::Linear(1, 0.2f);
       ps->shape = {EmitterShape::Kind::Cone, 20, false, {}, 90, 40};
       ps->space = space;
       if (look == kSprite) ps->sprite = sprite;

@@ -27,7 +27,7 @@ Color Gradient::Evaluate(float t) const {
   return keys.back().color;
 }
 
-float Curve::Evaluate(float t) const {
+float LifetimeCurve::Evaluate(float t) const {
   if (keys.empty()) return 1;
   if (t <= keys.front().t) return keys.front().value;
   for (size_t i = 1; i < keys.size(); ++i) {

@@ -47,14 +47,14 @@ struct Gradient {
 };
 
 // Piecewise-linear value over a particle's life (t in 0..1). No keys: 1.
-struct Curve {
+struct LifetimeCurve {
   struct Key {
     float t;
     float value;
   };
   std::vector<Key> keys;  // sorted by t
   float Evaluate(float t) const;
-  static Curve Linear(float from, float to) { return {{{0, from}, {1, to}}}; }
+  static LifetimeCurve Linear(float from, float to) { return {{{0, from}, {1, to}}}; }
 };
 
 struct Burst {
@@ -98,7 +98,7 @@ class ParticleSystem : public Component {
   float drag = 0;                // fraction of the speed lost per second
 
   Gradient colorOverLifetime;    // multiplies the start colour
-  Curve sizeOverLifetime;        // multiplies the start size
+  LifetimeCurve sizeOverLifetime;        // multiplies the start size
 
   EmitterShape shape;
   SimulationSpace space = SimulationSpace::Local;

@@ -30,6 +30,8 @@
 #include "game/ui/general/LoadingText.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/general/UIHooks.h"
+#include "game/ui/general/vfx/VFXPlayer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/loading_screen/LoadingScene.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
@@ -39,6 +41,64 @@ namespace game {
 namespace {
 
 using engine::Node;
+
+// A burst of sparkles and hearts where the screen is touched.
+CoreUI::ListVFXController* BuildTouchVfx(Node* parent) {
+  Node* n = parent->AddChild("touchVfx");
+  n->SetSizeDelta({10, 10});
+  auto* vfx = n->AddComponent<CoreUI::ListVFXController>();
+  for (const char* picture : {"UI/sparkle.png", "UI/fly_heart.png"}) {
+    Node* sys = n->AddChild(picture);
+    auto* ps = sys->AddComponent<engine::ParticleSystem>();
+    ps->playOnEnable = false;
+    ps->looping = false;
+    ps->duration = 0.5f;
+    ps->rate = 0;
+    ps->bursts = {{0, picture[3] == 's' ? 6 : 3}};
+    ps->lifetime = {0.35f, 0.6f};
+    ps->startSpeed = {140, 320};
+    ps->startSize = {picture[3] == 's' ? 26.0f : 34.0f, picture[3] == 's' ? 44.0f : 48.0f};
+    ps->startRotation = {-30, 30};
+    ps->angularVelocity = {-180, 180};
+    ps->drag = 2.5f;
+    ps->shape.kind = engine::EmitterShape::Kind::Circle;
+    ps->shape.radius = 8;
+    ps->sizeOverLifetime = engine::LifetimeCurve::Linear(1, 0.2f);
+    ps->colorOverLifetime = {{{0, engine::Color::White()}, {0.7f, engine::Color::White()},
+                              {1, engine::Color::White().WithAlpha(0)}}};
+    ps->sprite = CoreUI::kit::Picture(parent->world(), picture);
+    vfx->ps.push_back(ps);
+  }
+  n->SetActive(false);
+  return vfx;
+}
+
+// Soft flakes drifting down over the home screen.
+CoreUI::ListVFXController* BuildSnowVfx(Node* parent) {
+  Node* n = parent->AddChild("snowVfx");
+  n->SetAnchors({0.5f, 1}, {0.5f, 1});
+  auto* vfx = n->AddComponent<CoreUI::ListVFXController>();
+  Node* sys = n->AddChild("flakes");
+  sys->SetAnchoredPosition({0, 40});
+  auto* ps = sys->AddComponent<engine::ParticleSystem>();
+  ps->playOnEnable = false;
+  ps->duration = 4;
+  ps->rate = 7;
+  ps->maxParticles = 120;
+  ps->lifetime = {9, 13};
+  ps->startSpeed = {60, 120};
+  ps->startSize = {10, 22};
+  ps->angularVelocity = {-40, 40};
+  ps->gravity = {0, -6};
+  ps->shape.kind = engine::EmitterShape::Kind::Box;
+  ps->shape.boxSize = {1200, 10};
+  ps->shape.direction = -90;
+  ps->roundDots = true;
+  ps->startColor = {engine::Color::White().WithAlpha(0.85f), engine::Color::FromHex("#FFE3F1").WithAlpha(0.9f)};
+  vfx->ps.push_back(ps);
+  n->SetActive(false);
+  return vfx;
+}
 
 Node* Stretched(Node* parent, const char* name) {
   Node* n = parent->AddChild(name);
@@ -143,6 +203,9 @@ void BuildMainScene(engine::App& app, Session& session) {
   notiTxt->outlineColor = engine::Color::FromHex("#B05A8C");
   notiTxt->raycastTarget = false;
 
+  CoreUI::ListVFXController* touchVfx = BuildTouchVfx(highestParent);
+  CoreUI::ListVFXController* snowVfx = BuildSnowVfx(Stretched(bgCanvas, "snowLayer"));
+
   auto* spawner = main->AddChild("AssetsManager")->AddComponent<CoreUI::AssetsManager>();
   spawner->screenTrans = screenTrans;
   spawner->popupTrans = popupTrans;
@@ -156,6 +219,18 @@ void BuildMainScene(engine::App& app, Session& session) {
   auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
   ui->transitionUI = transitionUI;
   ui->applicationVersion = PASTELIA_VERSION;
+  engine::Ref<CoreUI::ListVFXController> touch(touchVfx), snow(snowVfx);
+  ui->playTouchVfx = [touch](engine::Vec2 layoutPoint) {
+    if (!touch) return;
+    touch->Play(nullptr, false);
+    touch->node().SetAnchoredPosition(layoutPoint);  // the canvas centre is the layout origin
+    if (auto* s = CoreSound::SoundManager::Instance()) s->PlaySound("Tap");
+  };
+  ui->showSnowVfx = [snow](bool show) {
+    if (!snow) return;
+    if (show) snow->Play(nullptr, true);
+    else snow->node().SetActive(false);
+  };
   ui->loadingScr = loadingScr;
   ui->gameBG = bgImage;
   ui->player = doll;

@@ -281,7 +281,7 @@ TEST_F(ParticlesTest, DrawsOneMeshOfQuadsInTheNodesLayerWithLifetimeCurves) {
   n->SetLocalPosition({100, 50, 0});
   auto* ps = Make(n);
   ps->startSize = 20;
-  ps->sizeOverLifetime = Curve::Linear(1, 0);
+  ps->sizeOverLifetime = LifetimeCurve::Linear(1, 0);
   ps->colorOverLifetime = {{{0, Color::White()}, {1, Color::White().WithAlpha(0)}}};
   ps->lifetime = 2;
   ps->Emit(3);
