@@ -173,6 +173,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* popupTrans = Stretched(canvas, "popupTrans");
   Node* furnitureTrans = Stretched(canvas, "furnitureTrans");
   Node* loading = Stretched(canvas, "LoadingScreen");
+  loading->SetActive(false);  // its components get their fields before their first enable
   CoreUI::kit::AddImage(loading, "UI/loading.png", true);  // covers and swallows every tap
   auto* loadingTxt = CoreUI::kit::AddLabel(loading, "loadingTxt", "Loading", 60, {700, 100}, {0, -700});
   loading->AddComponent<CoreUI::LoadingText>()->loadingTxt = loadingTxt;

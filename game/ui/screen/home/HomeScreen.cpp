@@ -16,6 +16,7 @@
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/sound/SoundManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/general/WalletCounter.h"
 #include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/manager/AssetsManager.h"
@@ -198,7 +199,11 @@ engine::Task HomeScreen::PulseLoop() {
 // ---- counters, avatar, badge --------------------------------------------------------------
 
 void HomeScreen::ShowMoney() {
-  if (auto* db = Db(); db && moneyTxt) moneyTxt->SetText(std::to_string(db->GetMoney()));
+  if (moneyUI) moneyUI->Show();
+}
+
+void HomeScreen::ChangingMoney(float time, int currentValue, int endValue) {
+  if (moneyUI) moneyUI->StartChangingMoney(time, currentValue, endValue);
 }
 
 void HomeScreen::UpdateAvatar() {

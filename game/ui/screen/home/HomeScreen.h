@@ -19,12 +19,14 @@ class Text;
 namespace CoreUI {
 
 class UIGuideController;
+class MoneyUIController;
 
 class HomeScreen : public engine::Component {
  public:
   // ---- set by the layout ----
   engine::Ref<engine::Image> avatarImg;
-  engine::Ref<engine::Text> heartTxt, keyTxt, moneyTxt;
+  engine::Ref<engine::Text> heartTxt, keyTxt;
+  engine::Ref<MoneyUIController> moneyUI;
   engine::Ref<engine::Button> leaderboardBtn, characterBtn, battleBtn, avatarBtn, dailyBtn, changeAvatarBtn,
       collectionBtn, furnitureBtn, poseBtn, characterAreaBtn, bgBtn;
   engine::Ref<engine::Node> avatarRect, heartRect, moneyRect, keyRect;
@@ -47,6 +49,7 @@ class HomeScreen : public engine::Component {
 
   void Show();
   void ShowMoney();
+  void ChangingMoney(float time, int currentValue, int endValue);
   void UpdateAvatar();
   bool CanShowProgressNoti() const;
   static bool CanShowProgressNoti(int hearts, const std::vector<std::pair<int, bool>>& steps);

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/general/WalletCounter.h"
 #include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/home/HomeScreen.h"
@@ -69,7 +70,10 @@ Node* BuildHomeScreen(Node* parent) {
   home->changeAvatarBtn = frame->AddComponent<engine::Button>();
 
   home->heartRect = Counter(root, "heartRect", "UI/counter_heart.png", home->heartPos, home->heartTxt);
-  home->moneyRect = Counter(root, "moneyRect", "UI/counter_coin.png", home->moneyPos, home->moneyTxt);
+  engine::Ref<engine::Text> moneyTxt;
+  home->moneyRect = Counter(root, "moneyUI", "UI/counter_coin.png", home->moneyPos, moneyTxt);
+  home->moneyUI = home->moneyRect->AddComponent<MoneyUIController>();
+  home->moneyUI->moneyTxt = moneyTxt;
   home->keyRect = Counter(root, "keyRect", "UI/counter_key.png", home->keyPos, home->keyTxt);
 
   // Down the sides.

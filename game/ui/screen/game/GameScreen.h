@@ -1,0 +1,129 @@
+#pragma once
+// The dress-up screen: category tabs above a grid of the category's items; a tap puts an item
+// on the doll or takes it off. Undo returns to the default outfit, shuffle draws a random one
+// (three free shuffles, then one per rewarded advertisement), back goes home. A free look
+// (themeId <= 0) ends with the camera button at the background selection; a battle look moves
+// the theme's hint items to the front of every category, ends with the tick and the submit
+// button, and scores the hint items and the items unlocked during the look.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "game/admintool/ItemData.h"
+#include "game/ui/screen/game/BodyTypeScroller.h"
+#include "game/ui/screen/game/HintItemData.h"
+
+namespace engine {
+class Button;
+class Node;
+class Text;
+class ScrollRect;
+}  // namespace engine
+
+namespace CoreUI {
+
+class BodyTabItem;
+class DropGiftItem;
+class MoneyUIController;
+
+class GameScreen : public engine::Component {
+ public:
+  using CategoryData = SimpleDoll::Tool::CategoryData;
+  using ItemData = SimpleDoll::Tool::ItemData;
+
+  // ---- set by the layout ----
+  engine::Ref<engine::Button> backBtn, undoBtn, shuffleBtn, takeashotBtn, tickBtn, submitBtn;
+  engine::Ref<engine::Node> adsShuffleGO, amountShuffleGO;
+  engine::Ref<engine::Text> amountShuffleTxt;
+  engine::Ref<engine::Node> bottomRect;
+  engine::Ref<engine::ScrollRect> scrollTab;
+  std::vector<engine::Ref<BodyTabItem>> tabs;
+  engine::Ref<BodyTypeScroller> bodyTypeScroll;
+  engine::Ref<engine::Node> gridRect;  // the grid's area inside the bottom panel
+  engine::Ref<MoneyUIController> moneyUI;
+  std::vector<engine::Ref<DropGiftItem>> lstGift;
+  engine::Ref<engine::Node> nativeAd, immersiveAd;
+  std::vector<HintItemData> hintData = DefaultHintData();
+  std::vector<HintItemData> switchHintData = DefaultSwitchHintData();
+
+  // ---- run-time state ----
+  std::shared_ptr<const CategoryData> currentTab;
+  int tabIndex = 0;
+  int direction = 0;
+  std::vector<ItemData> lstUsedItem;
+  std::optional<ItemData> currentItem;
+  std::vector<std::string> lstHintItemName;
+  std::vector<std::string> lstAdsItemName;
+  int bonusPlayerPoint = 0;
+  int amountShuffle = 3;
+  bool isSubmit = false;
+  bool isClickedItemShowAds = false;
+  bool isScaleUp = false;
+  float cellSize = 204, bottomHei = 794;
+
+  // Resting positions of the entrance animation.
+  const engine::Vec2 backBtnPos{85, -110}, undoBtnPos{245, -110}, shuffleBtnPos{405, -110}, moneyPos{-149, -95};
+  static constexpr int kCellsPerRow = 4;
+  static constexpr int kAdCellIndex = 5;
+
+  void Show();
+  void ShowFullBodyPartType(int index, const CategoryData& data);
+  void ShowChoosedBodyPart(const ItemData& item);
+  bool IsUsedItem(const ItemData& data) const;
+  const std::shared_ptr<const CategoryData>& GetCurrentTab() const { return currentTab; }
+  float GetCellSize() const { return cellSize; }
+  CategoryData StandardizedTabData(const CategoryData& source, int themeId) const;
+  void AddImmersiveAdItem();
+  bool IsScaleUpCharacter() const;
+  static bool IsFaceCategory(const std::string& categoryName);
+  void ShowMoney();
+  void ChangingMoney(float time, int currentValue, int endValue);
+  void HideDropGift();
+  void KillDropGift();
+  void DropGift();
+  void TrackingFavouriteItem();
+  // The theme's hint item keys (empty for a free look).
+  std::vector<std::string> HintListFor(int themeId) const;
+  // Bonus points of an outfit string: 5 per unlocked key and 10 per hint key it contains.
+  static int BonusPoints(const std::string& outfitString, const std::vector<std::string>& unlockedKeys,
+                         const std::vector<std::string>& hintKeys);
+  // The doll above the panel, zoomed on the face for face categories; the zoom effect plays
+  // when the zoom state changes.
+  void PlacePlayerUp();
+  void ShowShuffleUI();
+  void RefreshUsedItems();
+
+  void OnClickBackButton();
+  void OnClickUndoButton();
+  void OnClickShuffleButton();
+  void OnClickTakeAShotButton();
+  void OnClickTickButton();
+  void OnClickSubmitButton();
+
+  void MultiScreen();
+  void EntranceAnimation();
+  void HideUIs();
+
+ protected:
+  void Awake() override;
+
+ private:
+  void SelectTab(const CategoryData& data);
+  void HighlightTabs();
+  void FillGrid();
+  void TabChangeTracking(const std::string& leftCategory);
+  void SubmitTracking();
+  void HideAdSlots();
+  void Shuffle();
+  engine::Task DirectionBack();
+  engine::RoutineHandle directionBack_;
+};
+
+// The dress-up screen's layout, registered under "gameScr".
+engine::Node* BuildGameScreen(engine::Node* parent);
+
+}  // namespace CoreUI
