@@ -232,7 +232,10 @@ engine::Rect Frame(engine::Rect box, float margin, int w, int h) {
 }
 
 bool RenderBox(engine::Renderer& r, const engine::Skeleton& sk, engine::Rect box, int w, int h, engine::Bitmap* out) {
-  engine::RenderTarget target(r, w, h, "doll");
+  // Drawn at twice the size and averaged down: the software renderer samples the atlas by
+  // nearest pixel, which leaves outlines jagged when a picture shrinks the art.
+  constexpr int kSuper = 2;
+  engine::RenderTarget target(r, w * kSuper, h * kSuper, "doll");
   if (!target.Valid() || box.w <= 0 || box.h <= 0) return false;
   engine::DrawList list;
   engine::SkeletonDrawParams p;  // skeleton units are layout units
@@ -240,15 +243,26 @@ bool RenderBox(engine::Renderer& r, const engine::Skeleton& sk, engine::Rect box
   r.PushTarget(target, {box.w, box.h}, box.Center());
   r.Clear(Color::Clear());
   r.Submit(list);
-  const bool ok = r.ReadPixels(*out);
+  engine::Bitmap big;
+  const bool ok = r.ReadPixels(big);
   r.PopTarget();
-  if (!ok) return false;
-  // Drawing over transparent leaves premultiplied colour; pictures keep straight alpha.
-  for (size_t i = 0; i + 3 < out->rgba.size(); i += 4) {
-    const int a = out->rgba[i + 3];
-    if (a == 0 || a == 255) continue;
-    for (int k = 0; k < 3; ++k) out->rgba[i + k] = static_cast<uint8_t>(std::min(255, out->rgba[i + k] * 255 / a));
-  }
+  if (!ok || big.width != w * kSuper || big.height != h * kSuper) return false;
+  out->Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < kSuper; ++dy)
+        for (int dx = 0; dx < kSuper; ++dx) {
+          const uint8_t* px = big.Pixel(x * kSuper + dx, y * kSuper + dy);
+          for (int k = 0; k < 4; ++k) sum[k] += px[k];
+        }
+      uint8_t* o = out->Pixel(x, y);
+      const int a = sum[3] / (kSuper * kSuper);
+      o[3] = static_cast<uint8_t>(a);
+      // Drawing over transparent leaves premultiplied colour; pictures keep straight alpha.
+      for (int k = 0; k < 3; ++k)
+        o[k] = static_cast<uint8_t>(a == 0 ? 0 : std::min(255, sum[k] / (kSuper * kSuper) * 255 / a));
+    }
   return true;
 }
 

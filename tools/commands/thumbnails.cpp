@@ -111,7 +111,7 @@ struct Job {
         const engine::Vec2 c = item.Center();
         crop = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
       }
-      return Render(path, size, 0.04f, &crop);
+      return Render(path, size, 0.1f, &crop);
     }
     return Render(path, size, 0.05f);
   }
