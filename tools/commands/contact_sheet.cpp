@@ -47,8 +47,8 @@ struct Labels {
   ~Labels() {
     if (font) TTF_CloseFont(font);
   }
-  // Draws `text` at (x, y) in plum; nothing without a font.
-  void Draw(engine::Bitmap& sheet, const std::string& text, int x, int y) const {
+  // Draws `text` at (x, y) in plum, cut at maxW pixels; nothing without a font.
+  void Draw(engine::Bitmap& sheet, const std::string& text, int x, int y, int maxW = 1 << 20) const {
     if (!font || text.empty()) return;
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0x5B, 0x3A, 0x63, 0xFF});
     if (!s) return;
@@ -56,9 +56,10 @@ struct Labels {
     SDL_FreeSurface(s);
     if (!c) return;
     engine::Bitmap b;
-    b.Resize(c->w, c->h);
+    const int w = std::min(c->w, maxW);
+    b.Resize(w, c->h);
     for (int row = 0; row < c->h; ++row)
-      std::memcpy(b.Pixel(0, row), static_cast<uint8_t*>(c->pixels) + row * c->pitch, size_t(c->w) * 4);
+      std::memcpy(b.Pixel(0, row), static_cast<uint8_t*>(c->pixels) + row * c->pitch, size_t(w) * 4);
     SDL_FreeSurface(c);
     Blit(sheet, b, x, y);
   }
@@ -214,7 +215,7 @@ int Run(const std::vector<std::string>& args) {
       const int x = kPad + col * (kCellW + kPad), cy = y + row * (s.cellH + 24 + kPad);
       FillRect(sheet, x, cy, s.cellW, s.cellH, Color::FromBytes(0xF1, 0xEA, 0xF6));
       Blit(sheet, s.cells[i].picture, x, cy);
-      labels.Draw(sheet, s.cells[i].label, x + 2, cy + s.cellH + 1);
+      labels.Draw(sheet, s.cells[i].label, x + 2, cy + s.cellH + 1, s.cellW - 4);
     }
     const int rows = (static_cast<int>(s.cells.size()) + kCols - 1) / kCols;
     y += rows * (s.cellH + 24 + kPad) + kPad;
