@@ -3,7 +3,14 @@
 // fixed number of frames.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <ctime>
 #include <cstdio>
 #include <iostream>
@@ -17,7 +24,33 @@
 #include "game/app/Boot.h"
 #include "game/app/ProgramOptions.h"
 
+namespace {
+
+// Milliseconds since the process started (the kernel's start time, so loading the program and
+// its libraries counts too); from main's entry where /proc cannot tell.
+double MsSinceProcessStart(std::chrono::steady_clock::time_point mainEntry) {
+  std::ifstream stat("/proc/self/stat"), uptime("/proc/uptime");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  double up = 0;
+  const size_t close = text.rfind(')');
+  if (close != std::string::npos && (uptime >> up)) {
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (rest >> startTicks) {
+      const double startSec = double(startTicks) / double(sysconf(_SC_CLK_TCK));
+      if (up >= startSec) return (up - startSec) * 1000.0;
+    }
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntry).count();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const auto mainEntry = std::chrono::steady_clock::now();
   engine::CommandLine cl = game::MakeCommandLine();
   if (!cl.Parse(argc, argv)) {
     std::fprintf(stderr, "pastelia: %s\n\n%s", cl.error().c_str(), cl.Usage().c_str());
@@ -85,7 +118,10 @@ int main(int argc, char** argv) {
     long long n = 0;
     while (!app.QuitRequested() && (maxFrames < 0 || n < maxFrames)) {
       app.RunFrame();
-      if (cl.Has("bench")) frameMs.push_back(app.LastFrameMs());
+      if (cl.Has("bench")) {
+        if (n == 0) std::printf("first frame drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
+        frameMs.push_back(app.LastFrameMs());
+      }
       ++n;
     }
   }
