@@ -136,6 +136,17 @@ TEST_F(DollContent, EveryCategoryOffersEnoughListedItems) {
   EXPECT_GE(up, 8u);
   EXPECT_GE(down, 8u);
   for (const auto& i : Category(19)->listItem) EXPECT_EQ(i.colorData.size(), 2u) << i.itemName;
+  // Random dolls take their tone from the first four: those must range from light to deep.
+  const auto& tones = Category(19)->listItem;
+  ASSERT_GE(tones.size(), 4u);
+  float lightest = 0, deepest = 1;
+  for (size_t i = 0; i < 4; ++i) {
+    const engine::Color c = tones[i].GetColorMain();
+    const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    lightest = std::max(lightest, luma);
+    deepest = std::min(deepest, luma);
+  }
+  EXPECT_GT(lightest - deepest, 0.3f) << "the first four skin tones are too alike";
 }
 
 TEST_F(DollContent, DefaultsPricesAndUnlistedItems) {
