@@ -3,6 +3,7 @@
 // preference store), the packaged data folder, and the first scene.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class App;
@@ -12,6 +13,7 @@ class Preferences;
 class ProfileLock;
 class DataFolder;
 class Reachability;
+class SkeletonData;
 namespace testing {
 class ScriptRunner;
 }
@@ -49,6 +51,9 @@ class Session {
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;
   std::unique_ptr<CoreUI::UIHooks> hooks;
+  // The doll's skeleton (shared by the player and the opponent) and its track names.
+  std::shared_ptr<const engine::SkeletonData> doll;
+  std::vector<std::string> dollTracks;
   std::string profileDir;
 };
 

@@ -4,7 +4,9 @@
 #include "engine/assets/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/skeleton/SkeletonRenderer.h"
 #include "game/app/Boot.h"
+#include "game/character/CharacterController.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
@@ -23,9 +25,20 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
     engine::log::Error("no asset service: no screen can be spawned");
     return;
   }
-  (void)session;
   (void)ui;
+  Session* s = &session;
+  // The battle's opponent: a second doll on the same skeleton, dressed at random when spawned.
+  auto opponent = [s](engine::Node* parent) -> engine::Node* {
+    engine::Node* n = parent->AddChild("Opponent");
+    auto* skel = n->AddComponent<engine::SkeletonRenderer>(s->doll);
+    skel->unitScale = engine::SkeletonRenderer::kWorldUnitScale;
+    auto* doll = n->AddComponent<SimpleDoll::CharacterController>();
+    doll->skeletonAnimation = skel;
+    doll->tracks = s->dollTracks;
+    return n;
+  };
   assets->layouts().RegisterAll({
+      {"opponent", opponent},
       {"homeScr", CoreUI::BuildHomeScreen},
       {"settingsPop", CoreUI::BuildSettingsPopup},
   });

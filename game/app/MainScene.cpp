@@ -149,7 +149,8 @@ void BuildMainScene(engine::App& app, Session& session) {
   // The player's doll, in world units (100 layout units each).
   Node* worldRoot = app.WorldRoot();
   Node* dollNode = worldRoot->AddChild("Player");
-  auto* skeleton = dollNode->AddComponent<engine::SkeletonRenderer>(LoadDoll(app, session));
+  session.doll = LoadDoll(app, session);
+  auto* skeleton = dollNode->AddComponent<engine::SkeletonRenderer>(session.doll);
   skeleton->unitScale = engine::SkeletonRenderer::kWorldUnitScale;
   auto* doll = dollNode->AddComponent<SimpleDoll::CharacterController>();
   doll->skeletonAnimation = skeleton;
@@ -158,7 +159,8 @@ void BuildMainScene(engine::App& app, Session& session) {
       const auto j = nlohmann::json::parse(*text, nullptr, false);
       if (j.is_object() && j.contains("tracks") && j["tracks"].is_array()) {
         for (const auto& t : j["tracks"])
-          if (t.is_string()) doll->tracks.push_back(t.get<std::string>());
+          if (t.is_string()) session.dollTracks.push_back(t.get<std::string>());
+        doll->tracks = session.dollTracks;
       } else {
         engine::log::Error("Doll/tracks.json is not a track list; the doll will not animate");
       }

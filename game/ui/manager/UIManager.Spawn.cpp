@@ -63,6 +63,49 @@ void UIManager::SpawnGameScreen(int id) {
   editArchiveId = id;
   SpawnWithoutController(Group::Screens, "gameScr", false);
 }
+void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
+  themeId = -1;
+  selectedThemeId = 0;
+  editArchiveId = -1;
+  (void)tempCostumes;  // worn by the dress-up screen's completion step once it lands
+  SpawnWithoutController(Group::Screens, "gameScr", false);
+}
+void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(Group::Screens, "bgSelectionScr", false); }
+void UIManager::SpawnPKScreen() { SpawnWithoutController(Group::Screens, "pkScr", false); }
+void UIManager::SpawnHintPopup(int) { SpawnWithoutController(Group::Popups, "hintPop", true); }
+void UIManager::SpawnPKCompletedScreen(bool) {
+  SpawnWithoutController(Group::Screens, "pkCompletedScr", true);
+}
+void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(Group::Screens, "scoringScr", false); }
+void UIManager::SpawnConfirmPopup(int) { SpawnWithoutController(Group::Popups, "confirmPop", true); }
+void UIManager::SpawnBuyItemPopup(int, Action) { SpawnWithoutController(Group::Popups, "buyItemPop", true); }
+void UIManager::SpawnDropGiftPopup(int) { SpawnWithoutController(Group::Popups, "dropGiftPop", true); }
+void UIManager::SpawnLeaderboardProgress(bool) {
+  SpawnWithoutController(Group::Screens, "leaderboardScr", true);
+}
+void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
+  SpawnWithoutController(Group::Popups, "archivePop", true);
+}
+void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(Group::Screens, "insideRoomScr", true); }
+void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(Group::Popups, "insideRoomPop", true); }
+
+void UIManager::SpawnOpponent() {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Assets, "opponent", true, BindTo(opponent, Group::Assets), [this] {
+    if (!opponent) return;
+    engine::Node* n = &opponent->node();
+    n->SetLocalPosition({12, -3.81f, 0});
+    n->SetLocalScale(0.7f);
+    n->SetLayer(world().Layer("UI"));
+    n->SetActive(true);
+    engine::Ref<SimpleDoll::CharacterController> doll = opponent;
+    StartDelayAction(2, [doll] {
+      if (doll) doll->RandomAllItem();
+    });
+  });
+}
+
 void UIManager::SpawnSettingsPopup() {
   AssetsManager* am = AssetsManager::Instance();
   if (!am) return;

@@ -195,6 +195,37 @@ std::vector<const SimpleDoll::Tool::ItemData*> UIManager::GetItemUse(const std::
   return out;
 }
 
+void UIManager::ChangeItem(const SimpleDoll::Tool::ItemData& item) {
+  if (player) player->ChangeItem(item);
+}
+void UIManager::RemoveItem(const SimpleDoll::Tool::ItemData& item) {
+  if (player) player->RemoveItem(item);
+}
+void UIManager::SaveDataMain() {
+  if (player) player->SaveDataMain();
+}
+void UIManager::RandomAllItem() {
+  if (player) player->RandomAllItem();
+}
+std::string UIManager::GetDataAllItem() const { return player ? player->GetDataAllItem() : std::string(); }
+void UIManager::QuickSetItem(const std::string& combinedSkins) {
+  if (player) player->QuickSetItem(combinedSkins);
+}
+void UIManager::ResetItem() {
+  if (player) player->ResetItem();
+}
+void UIManager::ReloadItem() {
+  if (player) player->ReloadItem();
+}
+void UIManager::ChangeAnimation(int index, bool backToIdle, bool isLoop) {
+  if (player) player->ChangeAnimation(index, backToIdle, isLoop);
+}
+
+engine::Vec2 UIManager::GetRectPositionMouse(engine::Vec2 screenPixels) const {
+  auto* r = world().Get<engine::Renderer>();
+  return r ? r->PixelToLayout(screenPixels) : screenPixels;
+}
+
 std::vector<std::string> UIManager::DefaultItemLines() const {
   std::vector<std::string> lines;
   size_t start = 0;

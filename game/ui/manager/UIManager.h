@@ -92,7 +92,22 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   // Screens whose controllers land with their own parts: the operation already asks the
   // spawner for the layout, which is made as soon as its builder is registered.
   void SpawnGameScreen(int editArchiveId);
+  void SpawnGameScreen(const std::string& tempCostumes);
   void SpawnSettingsPopup();
+  void SpawnBGSelectionScreen();
+  void SpawnPKScreen();
+  void SpawnHintPopup(int themeId);
+  void SpawnPKCompletedScreen(bool isWin);
+  void SpawnScoringScreen(int bonusPoint);
+  void SpawnConfirmPopup(int deleteId);
+  void SpawnBuyItemPopup(int cost, Action completedAct);
+  void SpawnDropGiftPopup(int value);
+  void SpawnLeaderboardProgress(bool isShowNewCostumes);
+  void SpawnArchivePopup(int id, std::shared_ptr<engine::Sprite> avatar);
+  void SpawnInsideRoomScreen(int id);
+  void SpawnInsideRoomPopup(int id);
+  // The opponent doll of a battle, made from its layout under the loose-asset layer.
+  void SpawnOpponent();
   void SpawnArchivesScreen();
   void SpawnRandomThemeScreen();
   void SpawnDailyBonusPopup();
@@ -173,7 +188,19 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void ShowPlayer();
   void HidePlayer();
 
-  // ---- the doll ----
+  // ---- the doll (forwarded to `player`) ----
+  void ChangeItem(const SimpleDoll::Tool::ItemData& item);
+  void RemoveItem(const SimpleDoll::Tool::ItemData& item);
+  void SaveDataMain();
+  void RandomAllItem();
+  std::string GetDataAllItem() const;
+  void QuickSetItem(const std::string& combinedSkins);
+  void ResetItem();
+  void ReloadItem();
+  void ChangeAnimation(int index, bool backToIdle, bool isLoop);
+  // Where a screen point (pixels) lands in the touch effect's parent rectangle, layout units.
+  engine::Vec2 GetRectPositionMouse(engine::Vec2 screenPixels) const;
+  engine::Ref<SimpleDoll::CharacterController> opponent;
   std::vector<const SimpleDoll::Tool::ItemData*> GetItemUse(const std::string& categoryName) const;
   // The saved outfit if there is one, else a random starter outfit.
   void ShuffleItemAtHome();
