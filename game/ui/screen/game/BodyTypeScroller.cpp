@@ -74,7 +74,7 @@ void BodyTypeItem::Awake() {
 }
 
 void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
-  SetActive(myBtn ? engine::Ref<engine::Node>(&myBtn->node()) : engine::Ref<engine::Node>(), false);
+  if (myBtn) myBtn->node().SetActive(false);
   SetActive(immersiveAd, false);
   type = category;
   if (!category || !data) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RecyclingList.h"
 #include "game/admintool/ItemData.h"
@@ -52,7 +53,7 @@ class BodyTypeItem : public engine::Component {
   engine::Ref<engine::Node> adsGO, coinGO, likeGO, newGO, immersiveAd;
   engine::Ref<engine::Image> hairpartImg;
   engine::Ref<engine::Node> coinTxtNode;
-  std::shared_ptr<engine::Sprite> hairpartDown, hairpartUp;
+  engine::SpritePtr hairpartDown, hairpartUp;
   bool isChoosed = false;
 
   void Init(const CategoryPtr& category, const SimpleDoll::Tool::ItemData* data);

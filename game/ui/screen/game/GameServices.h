@@ -31,6 +31,9 @@ struct GameServices {
   std::function<bool()> hasBGSelectionScreen;
   std::function<void(int bonusPoint)> spawnScoringScreen;
   Action spawnOpponent;
+  std::function<void(int value)> spawnDropGiftPopup;
+  // True while the gift popup is up (a landed gift waits for it to close).
+  std::function<bool()> isDropGiftPopupShowing;
 
   static void ShowRewarded(engine::World& w, Rewarded done) {
     auto* s = w.Get<GameServices>();
@@ -65,6 +68,16 @@ struct GameServices {
   }
   static void SpawnScoringScreen(engine::World& w, int bonus) { Call(w, &GameServices::spawnScoringScreen, bonus); }
   static void SpawnOpponent(engine::World& w) { Call(w, &GameServices::spawnOpponent); }
+  static void SpawnDropGiftPopup(engine::World& w, int value) { Call(w, &GameServices::spawnDropGiftPopup, value); }
+  static bool IsDropGiftPopupShowing(engine::World& w) {
+    auto* s = w.Get<GameServices>();
+    if (!s || !s->isDropGiftPopupShowing) return false;
+    try {
+      return s->isDropGiftPopupShowing();
+    } catch (...) {
+      return false;
+    }
+  }
 
  private:
   template <typename Fn, typename... A>

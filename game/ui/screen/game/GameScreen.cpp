@@ -1,0 +1,606 @@
+#include "game/ui/screen/game/GameScreen.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/character/CategoryController.h"
+#include "game/character/CharacterController.h"
+#include "game/ombrel_sdk/OB_Data.h"
+#include "game/ombrel_sdk/SDKManager.h"
+#include "game/system/CONFIG.h"
+#include "game/system/DataBaseManager.h"
+#include "game/ui/general/WalletCounter.h"
+#include "game/ui/manager/AssetsManager.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/game/BodyTabItem.h"
+#include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/drop_gift/DropGiftItem.h"
+
+namespace CoreUI {
+
+namespace {
+
+using engine::Vec2;
+using SimpleDoll::Tool::CategoryData;
+using SimpleDoll::Tool::ItemData;
+
+constexpr float kEntranceSeconds = 0.66f;
+constexpr float kHideSeconds = 0.5f;
+constexpr float kTransitionWait = 0.75f;
+
+DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+
+int ThemeId() {
+  UIManager* ui = UIManager::Instance();
+  return ui ? ui->themeId : -1;
+}
+
+bool In(const std::string& v, std::initializer_list<const char*> set) {
+  for (const char* s : set)
+    if (v == s) return true;
+  return false;
+}
+
+engine::Node* NodeOf(const engine::Ref<engine::Button>& b) { return b ? &b->node() : nullptr; }
+
+void Place(engine::Node* n, Vec2 p) {
+  if (!n) return;
+  engine::KillTweensOf(n->world(), n);
+  n->SetAnchoredPosition(p);
+}
+
+void MoveTo(engine::Node* n, Vec2 p, float seconds, engine::Ease ease) {
+  if (!n) return;
+  engine::KillTweensOf(n->world(), n);
+  engine::AnchorMove(n, p, seconds).SetEase(ease);
+}
+
+// With the tween's default ease.
+void MoveTo(engine::Node* n, Vec2 p, float seconds) {
+  if (!n) return;
+  engine::KillTweensOf(n->world(), n);
+  engine::AnchorMove(n, p, seconds);
+}
+
+}  // namespace
+
+void GameScreen::Awake() {
+  auto hook = [this](engine::Ref<engine::Button>& b, void (GameScreen::*fn)()) {
+    if (b) b->AddListener([this, fn] { (this->*fn)(); });
+  };
+  hook(backBtn, &GameScreen::OnClickBackButton);
+  hook(undoBtn, &GameScreen::OnClickUndoButton);
+  hook(shuffleBtn, &GameScreen::OnClickShuffleButton);
+  hook(takeashotBtn, &GameScreen::OnClickTakeAShotButton);
+  hook(tickBtn, &GameScreen::OnClickTickButton);
+  hook(submitBtn, &GameScreen::OnClickSubmitButton);
+}
+
+// ---- Show ---------------------------------------------------------------------------------
+
+void GameScreen::Show() {
+  HideAdSlots();
+  HideDropGift();
+  currentItem.reset();
+  lstUsedItem.clear();
+  lstAdsItemName.clear();
+  tabIndex = 0;
+  direction = 0;
+  isSubmit = false;
+  bonusPlayerPoint = 0;
+  if (submitBtn) submitBtn->node().SetActive(true);
+  isClickedItemShowAds = !OmbrelSDK::OB_Data::GetBoolData(DataCore::CONFIG::CLICK_ITEM_SHOW_ADS);
+  MultiScreen();
+
+  auto* db = Db();
+  amountShuffle = db ? db->GetAmountShuffleCharacter() : 3;
+  ShowShuffleUI();
+
+  std::vector<const CategoryData*> shown;
+  for (const CategoryData& c : SimpleDoll::CategoryController::CategoryDataList())
+    if (c.isShow) shown.push_back(&c);
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    BodyTabItem* tab = tabs[i].Get();
+    if (!tab) continue;
+    tab->screen = this;
+    if (i < shown.size()) tab->Init(static_cast<int>(i), *shown[i]);
+    else tab->node().SetActive(false);
+  }
+
+  const int themeId = ThemeId();
+  lstHintItemName = HintListFor(themeId);
+  currentTab = std::make_shared<const CategoryData>(shown.empty() ? CategoryData()
+                                                                  : StandardizedTabData(*shown.front(), themeId));
+  AddImmersiveAdItem();
+  RefreshUsedItems();
+  HighlightTabs();
+
+  isScaleUp = !IsScaleUpCharacter();
+  if (scrollTab) scrollTab->SetHorizontalNormalizedPosition(0);
+
+  UIManager* ui = UIManager::Instance();
+  const bool battle = themeId > 0;
+  if (takeashotBtn) takeashotBtn->node().SetActive(!battle);
+  if (tickBtn) tickBtn->node().SetActive(battle);
+  if (battle) {
+    node().SetAsFirstSibling();
+    engine::Ref<GameScreen> self(this);
+    if (ui)
+      ui->StartDelayAction(0.25f, [self, themeId] {
+        if (self) GameServices::SpawnHintPopup(self->world(), themeId);
+      });
+  } else {
+    node().SetAsLastSibling();
+  }
+  ShowMoney();
+
+  engine::Ref<GameScreen> self(this);
+  auto uncovered = [self] {
+    if (!self) return;
+    GameScreen& s = *self;
+    s.EntranceAnimation();
+    s.PlacePlayerUp();
+    if (s.bodyTypeScroll) s.bodyTypeScroll->node().SetActive(true);
+    s.node().SetActive(true);
+    if (auto* d = Db()) d->SetFirstShowGamePlay();
+    UIManager* u = UIManager::Instance();
+    if (u) {
+      u->StartDelayAction(1, [self] {
+        if (self) self->FillGrid();
+      });
+      if (u->editArchiveId > 0) {
+        if (auto* d = Db()) u->SetSecondBG(d->GetArchivesBackgroundId(u->editArchiveId));
+      } else if (u->themeId <= 0 && !GameServices::HasBGSelectionScreen(s.world())) {
+        u->SetInGameBG();
+      }
+    } else {
+      s.FillGrid();
+    }
+    GameServices::ReloadBanner(s.world());
+  };
+  if (ui) ui->HideTransition(uncovered);
+  else uncovered();
+}
+
+void GameScreen::FillGrid() {
+  if (!bodyTypeScroll) return;
+  try {
+    bodyTypeScroll->screen = this;
+    bodyTypeScroll->node().SetActive(true);
+    bodyTypeScroll->Init();
+  } catch (const std::exception& e) {
+    engine::log::Warn("GameScreen: filling the grid failed: {}", e.what());
+  }
+}
+
+void GameScreen::ShowShuffleUI() {
+  const bool free = amountShuffle > 0;
+  if (amountShuffleGO) amountShuffleGO->SetActive(free);
+  if (amountShuffleTxt && free) amountShuffleTxt->SetText(std::to_string(amountShuffle));
+  if (adsShuffleGO) adsShuffleGO->SetActive(!free);
+}
+
+void GameScreen::RefreshUsedItems() {
+  lstUsedItem.clear();
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !currentTab) return;
+  for (const ItemData* item : ui->GetItemUse(currentTab->categoryName)) lstUsedItem.push_back(*item);
+}
+
+void GameScreen::HideAdSlots() {
+  if (nativeAd) nativeAd->SetActive(false);
+  if (immersiveAd) immersiveAd->SetActive(false);
+}
+
+// ---- category data ------------------------------------------------------------------------
+
+std::vector<std::string> GameScreen::HintListFor(int themeId) const {
+  std::vector<std::string> out;
+  if (themeId <= 0) return out;
+  try {
+    UIManager* ui = UIManager::Instance();
+    auto* db = Db();
+    const bool switched = ui && db &&
+                          std::find(ui->lstSwitchBg.begin(), ui->lstSwitchBg.end(), themeId) != ui->lstSwitchBg.end() &&
+                          db->GetSwitchBackground(themeId) == 1;
+    const auto& table = switched ? switchHintData : hintData;
+    if (static_cast<size_t>(themeId - 1) < table.size()) out = table[static_cast<size_t>(themeId - 1)].items;
+    if (ui) {
+      for (const auto& entry : ui->bgConfigData.data) {
+        if (entry.id == themeId && entry.isReplace) {
+          out = entry.replaceData.itemNames;
+          break;
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::log::Warn("GameScreen: hint list of theme {} incomplete: {}", themeId, e.what());
+  }
+  return out;
+}
+
+CategoryData GameScreen::StandardizedTabData(const CategoryData& source, int themeId) const {
+  if (themeId <= 0) return source;
+  const std::vector<std::string> hints = HintListFor(themeId);
+  std::vector<ItemData> items = source.listItem;
+  for (auto k = hints.rbegin(); k != hints.rend(); ++k) {
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const ItemData& i) { return source.categoryName + "_" + i.itemName == *k; });
+    if (it == items.end()) continue;
+    std::rotate(items.begin(), it, it + 1);
+  }
+  CategoryData out(source.categoryName, std::move(items));
+  out.isShow = source.isShow;
+  return out;
+}
+
+void GameScreen::AddImmersiveAdItem() {
+  if (!currentTab || currentTab->listItem.empty()) return;
+  if (!OmbrelSDK::OB_Data::GetBoolData("show_native_admob") || !OmbrelSDK::OB_Data::GetBoolData("show_immersive_ads"))
+    return;
+  CategoryData copy = *currentTab;
+  std::erase_if(copy.listItem, [](const ItemData& i) {
+    return i.itemName.empty() || i.itemName == DataCore::CONFIG::IMMERSIVE_AD;
+  });
+  // A category shorter than the advertisement's place gets it at its end.
+  const size_t at = std::min<size_t>(kAdCellIndex, copy.listItem.size());
+  copy.listItem.insert(copy.listItem.begin() + static_cast<std::ptrdiff_t>(at),
+                       ItemData(DataCore::CONFIG::IMMERSIVE_AD, copy.categoryName));
+  currentTab = std::make_shared<const CategoryData>(std::move(copy));
+}
+
+bool GameScreen::IsFaceCategory(const std::string& name) {
+  return In(name, {"02_Hair", "03_HairColor", "04_Eyebrows", "05_Eyes", "06_Blush", "07_Mouth", "08_Earrings",
+                   "16_Glasses"});
+}
+
+bool GameScreen::IsScaleUpCharacter() const { return currentTab && IsFaceCategory(currentTab->categoryName); }
+
+bool GameScreen::IsUsedItem(const ItemData& data) const {
+  return std::any_of(lstUsedItem.begin(), lstUsedItem.end(), [&](const ItemData& i) {
+    return i.categoryName == data.categoryName && i.itemName == data.itemName;
+  });
+}
+
+// ---- tabs ---------------------------------------------------------------------------------
+
+void GameScreen::HighlightTabs() {
+  for (auto& t : tabs) {
+    if (!t) continue;
+    if (currentTab && t->myData.categoryName == currentTab->categoryName) t->SetChoosedUI();
+    else t->SetNormalUI();
+  }
+}
+
+void GameScreen::ShowFullBodyPartType(int index, const CategoryData& data) {
+  if (!currentTab || currentTab->categoryName.empty() || currentTab->categoryName == data.categoryName) return;
+  if (index != tabIndex) {
+    direction = index > tabIndex ? 1 : -1;
+    StopCoroutine(directionBack_);
+    directionBack_ = StartCoroutine(DirectionBack());
+    tabIndex = index;
+  }
+  TabChangeTracking(currentTab->categoryName);
+  currentTab = std::make_shared<const CategoryData>(StandardizedTabData(data, ThemeId()));
+  AddImmersiveAdItem();
+  RefreshUsedItems();
+  HighlightTabs();
+
+  if (UIManager* ui = UIManager::Instance()) {
+    PlacePlayerUp();
+    FillGrid();
+    ++ui->clickTabDropGift;
+    if (ui->clickTabDropGift == 1 || ui->clickTabDropGift == 10) DropGift();
+  }
+  if (auto* db = Db()) db->SetCanShowResume();
+}
+
+engine::Task GameScreen::DirectionBack() {
+  co_await engine::WaitFrames(5);
+  direction = 0;
+  if (auto* am = AssetsManager::Instance()) am->ReleaseMemory();
+}
+
+void GameScreen::TabChangeTracking(const std::string& left) {
+  auto* db = Db();
+  if (!db) return;
+  struct Group {
+    std::initializer_list<const char*> categories;
+    const char* event;
+    bool (DataCore::DataBaseManager::*done)() const;
+    void (DataCore::DataBaseManager::*mark)();
+  };
+  const Group groups[] = {
+      {{"02_Hair", "05_Eyes", "07_Mouth"}, "finish_head", &DataCore::DataBaseManager::GetFisnishTabHead,
+       &DataCore::DataBaseManager::SetFisnishTabHead},
+      {{"09_Dress", "10_Shirt", "11_Jacket"}, "finish_body", &DataCore::DataBaseManager::GetFisnishTabBody,
+       &DataCore::DataBaseManager::SetFisnishTabBody},
+      {{"12_Skirt", "13_Pants", "14_Shoes", "17_HandAccs"}, "finish_limb", &DataCore::DataBaseManager::GetFisnishTabLimb,
+       &DataCore::DataBaseManager::SetFisnishTabLimb},
+      {{"15_HeadAccs", "18_Misc", "16_Glasses"}, "finish_acc", &DataCore::DataBaseManager::GetFisnishTabAcc,
+       &DataCore::DataBaseManager::SetFisnishTabAcc},
+  };
+  for (const Group& g : groups) {
+    if (!In(left, g.categories)) continue;
+    if (!(db->*g.done)()) {
+      OmbrelSDK::SDKManager::AddTrackingEvent(g.event);
+      (db->*g.mark)();
+    }
+    break;
+  }
+  const int n = db->GetAmountClickTab() + 1;
+  if (n < 3) db->SetAmountClickTab(n);
+  else if (isClickedItemShowAds) GameServices::ShowInterAds(world());
+  TrackingFavouriteItem();
+}
+
+void GameScreen::TrackingFavouriteItem() {
+  if (currentItem && In(currentItem->categoryName, {"09_Dress", "10_Shirt", "11_Jacket", "02_Hair"}))
+    OmbrelSDK::SDKManager::AddTrackingEvent("Favorite_" + currentItem->categoryName + "_" + currentItem->itemName);
+  currentItem.reset();
+}
+
+// ---- the doll -----------------------------------------------------------------------------
+
+void GameScreen::ShowChoosedBodyPart(const ItemData& item) {
+  if (item.itemName.empty() || item.itemName == DataCore::CONFIG::IMMERSIVE_AD) return;
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->player) return;
+  if (IsUsedItem(item)) {
+    ui->player->RemoveItem(item);
+    currentItem.reset();
+  } else {
+    ui->player->ChangeItem(item);
+    currentItem = item;
+  }
+  RefreshUsedItems();
+  if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
+  if (auto* db = Db()) db->SetCanShowResume();
+  isClickedItemShowAds = true;
+}
+
+void GameScreen::PlacePlayerUp() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->player) return;
+  engine::Node* n = &ui->player->node();
+  n->SetLayer(world().Layer("Character"));
+  ui->ShowPlayer();
+  engine::KillTweensOf(world(), n);
+  const bool zoom = IsScaleUpCharacter();
+  engine::Scale(n, zoom ? 0.65f : 0.42f, ui->playerDuration);
+  engine::LocalMove(n, zoom ? engine::Vec3{0, -5.7f, 0} : engine::Vec3{0, -1.25f, 0}, ui->playerDuration);
+  if (zoom != isScaleUp) ui->player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::ZOOM_IN_OUT);
+  isScaleUp = zoom;
+}
+
+void GameScreen::OnClickUndoButton() {
+  if (UIManager* ui = UIManager::Instance(); ui && ui->player) ui->player->ResetItem();
+  RefreshUsedItems();
+  if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
+  currentItem.reset();
+}
+
+void GameScreen::Shuffle() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->player) return;
+  ui->player->RandomAllItem();
+  RefreshUsedItems();
+  if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
+  ui->player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
+}
+
+void GameScreen::OnClickShuffleButton() {
+  currentItem.reset();
+  if (adsShuffleGO && adsShuffleGO->activeSelf()) {
+    engine::Ref<GameScreen> self(this);
+    GameServices::ShowRewarded(world(), [self](bool earned) {
+      if (earned && self) self->Shuffle();
+    });
+    return;
+  }
+  amountShuffle = std::max(amountShuffle - 1, 0);
+  ShowShuffleUI();
+  if (auto* db = Db()) db->SetAmountShuffleCharacter(amountShuffle);
+  Shuffle();
+}
+
+// ---- leaving ------------------------------------------------------------------------------
+
+void GameScreen::OnClickTakeAShotButton() {
+  HideUIs();
+  GameServices::SpawnBGSelectionScreen(world());
+  HideDropGift();
+}
+
+void GameScreen::OnClickTickButton() {
+  isSubmit = true;
+  HideUIs();
+  if (submitBtn) {
+    engine::Node* n = &submitBtn->node();
+    engine::KillTweensOf(world(), n);
+    engine::Ref<GameScreen> self(this);
+    engine::AnchorMove(n, {0, 320}, 0.5f).SetEase(engine::Ease::InOutSine).OnComplete([self] {
+      if (!self || !OmbrelSDK::OB_Data::GetBoolData("show_native_admob")) return;
+      const bool immersive = OmbrelSDK::OB_Data::GetBoolData("show_immersive_ads");
+      if (immersive && self->immersiveAd) self->immersiveAd->SetActive(true);
+      if (!immersive && self->nativeAd) self->nativeAd->SetActive(true);
+    });
+  }
+  if (UIManager* ui = UIManager::Instance()) ui->SetPlayerPosInGameDown();
+  KillDropGift();
+}
+
+int GameScreen::BonusPoints(const std::string& outfitString, const std::vector<std::string>& unlockedKeys,
+                            const std::vector<std::string>& hintKeys) {
+  std::string keys = outfitString;
+  std::replace(keys.begin(), keys.end(), '/', '_');
+  int bonus = 0;
+  for (const auto& k : unlockedKeys)
+    if (!k.empty() && keys.find(k) != std::string::npos) bonus += 5;
+  for (const auto& k : hintKeys)
+    if (!k.empty() && keys.find(k) != std::string::npos) bonus += 10;
+  return bonus;
+}
+
+void GameScreen::OnClickSubmitButton() {
+  HideAdSlots();
+  HideDropGift();
+  SubmitTracking();
+  if (submitBtn) submitBtn->node().SetActive(false);
+  UIManager* ui = UIManager::Instance();
+  if (ui && ui->player) bonusPlayerPoint += BonusPoints(ui->player->GetDataAllItem(), lstAdsItemName, lstHintItemName);
+  const int themeId = ThemeId();
+  auto* db = Db();
+  if (ui && db && std::find(ui->lstSwitchBg.begin(), ui->lstSwitchBg.end(), themeId) != ui->lstSwitchBg.end())
+    db->SetSwitchBackground(themeId, db->GetSwitchBackground(themeId) == 1 ? 0 : 1);
+  try {
+    if (auto* am = AssetsManager::Instance()) {
+      am->ReleaseAllPopup();
+      am->ReleaseAllAsset();
+    }
+    GameServices::SpawnScoringScreen(world(), bonusPlayerPoint);
+    GameServices::SpawnOpponent(world());
+  } catch (const std::exception& e) {
+    engine::log::Warn("GameScreen: submit failed: {}", e.what());
+  }
+}
+
+void GameScreen::SubmitTracking() {
+  auto* db = Db();
+  if (db) {
+    const int n = db->GetAmountCharacterCreated() + 1;
+    db->SetAmountCharacterCreated(n);
+    if (n <= 20) {
+      OmbrelSDK::SDKManager::PushAFEvent("completed_level_" + std::to_string(n));
+      if (n <= 11) OmbrelSDK::SDKManager::AddTrackingEvent("finish_doll_" + std::to_string(n - 1));
+    }
+  }
+  TrackingFavouriteItem();
+}
+
+void GameScreen::OnClickBackButton() {
+  HideAdSlots();
+  if (isSubmit) {
+    isSubmit = false;
+    MoveTo(NodeOf(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+    MoveTo(NodeOf(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+    MoveTo(NodeOf(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+    MoveTo(NodeOf(submitBtn), {0, -120}, kEntranceSeconds, engine::Ease::OutBack);
+    MoveTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
+    MoveTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
+    PlacePlayerUp();
+    return;
+  }
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  engine::Ref<GameScreen> self(this);
+  ui->ShowTransition(
+      [self] {
+        if (UIManager* u = UIManager::Instance()) u->SpawnHomeScreen();
+        if (self) GameServices::ShowInterAds(self->world());
+      },
+      [self] {
+        if (UIManager* u = UIManager::Instance()) u->ShuffleItemAtHome();
+        if (self) self->node().SetActive(false);
+      },
+      kTransitionWait);
+}
+
+// ---- money and gifts ----------------------------------------------------------------------
+
+void GameScreen::ShowMoney() {
+  if (moneyUI) moneyUI->Show();
+}
+
+void GameScreen::ChangingMoney(float time, int currentValue, int endValue) {
+  if (moneyUI) moneyUI->StartChangingMoney(time, currentValue, endValue);
+}
+
+void GameScreen::HideDropGift() {
+  for (auto& g : lstGift)
+    if (g) g->Hide();
+}
+
+void GameScreen::KillDropGift() {
+  for (auto& g : lstGift)
+    if (g && g->node().activeSelf()) g->Kill();
+}
+
+void GameScreen::DropGift() {
+  for (auto& g : lstGift) {
+    if (g && !g->node().activeSelf()) {
+      g->Drop();
+      return;
+    }
+  }
+}
+
+// ---- layout and motion --------------------------------------------------------------------
+
+void GameScreen::MultiScreen() {
+  UIManager* ui = UIManager::Instance();
+  const float w = ui ? ui->UI_Width : 1080.0f, h = ui ? ui->UI_Height : 1920.0f;
+  bottomHei = h / 1920 * 624 + 170;
+  if (bottomRect) {
+    bottomRect->SetSizeDelta({w, bottomHei});
+    bottomRect->SetAnchoredPosition({0, 0});
+  }
+  cellSize = w / 1080 * 204;
+  const float s = w / 1080 * 54;
+  const int n = std::max(2, bodyTypeScroll ? bodyTypeScroll->cellsPerRow : kCellsPerRow);
+  const int p = static_cast<int>((w - cellSize * static_cast<float>(n) - s * static_cast<float>(n - 1)) / 2);
+  if (bodyTypeScroll) {
+    bodyTypeScroll->cellsPerRow = n;
+    bodyTypeScroll->cellSize = cellSize;
+    bodyTypeScroll->cellSpacing = s;
+    bodyTypeScroll->padLeft = static_cast<float>(2 * p);
+    if (auto* list = bodyTypeScroll->scroller.Get()) {
+      list->spacing = s;
+      list->paddingStart = static_cast<float>(p);
+      list->paddingEnd = static_cast<float>(p + 180);
+    }
+  }
+}
+
+void GameScreen::EntranceAnimation() {
+  const bool bgSelection = GameServices::HasBGSelectionScreen(world());
+  Place(NodeOf(backBtn), bgSelection ? backBtnPos : Vec2{backBtnPos.x, 100});
+  Place(NodeOf(undoBtn), {undoBtnPos.x, 100});
+  Place(NodeOf(shuffleBtn), {shuffleBtnPos.x, 100});
+  Place(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y});
+  Place(NodeOf(takeashotBtn), {110, bottomHei + 118});
+  Place(NodeOf(tickBtn), {110, bottomHei + 118});
+  Place(bottomRect.Get(), {0, -50 - bottomHei});
+  Place(NodeOf(submitBtn), {0, -120});
+  MoveTo(NodeOf(backBtn), backBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(NodeOf(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(NodeOf(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(NodeOf(takeashotBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(NodeOf(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+  MoveTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
+}
+
+void GameScreen::HideUIs() {
+  auto moveY = [this](engine::Node* n, float y) {
+    if (!n) return;
+    engine::KillTweensOf(world(), n);
+    engine::AnchorMoveY(n, y, kHideSeconds);
+  };
+  moveY(NodeOf(undoBtn), 100);
+  moveY(NodeOf(shuffleBtn), 100);
+  MoveTo(NodeOf(takeashotBtn), {110, bottomHei + 118}, kHideSeconds);
+  MoveTo(NodeOf(tickBtn), {110, bottomHei + 118}, kHideSeconds);
+  MoveTo(bottomRect.Get(), {0, -50 - bottomHei}, kHideSeconds);
+  MoveTo(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y}, kHideSeconds);
+}
+
+}  // namespace CoreUI
