@@ -73,12 +73,8 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   if (!options.net.empty() && engine::ParseNetOverride(options.net, &net)) session->reachability->SetOverride(net);
   world.Provide<engine::Reachability>(session->reachability.get());
 
-  engine::AudioSystem::Options audio;
-  audio.dataDir = session->data->Root();
-  session->audio = std::make_unique<engine::AudioSystem>(audio, world.time);
-  world.Provide<engine::AudioSystem>(session->audio.get());
-  engine::AudioSystem* a = session->audio.get();
-  world.AddFrameStep(engine::World::Phase::AfterEvents, "audio", [a] { a->Update(); });
+  // The audio device opens with the main scene, not before the first frame: opening it can take
+  // a tenth of a second (longer when the sound server is missing), time the first frame needs.
 
   OmbrelSDK::AnalyticsOptions analytics;
   analytics.profileDir = session->profileDir;

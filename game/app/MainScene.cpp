@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Canvas.h"
@@ -121,8 +122,19 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
 
 }  // namespace
 
+void OpenAudio(engine::World& world, Session& session) {
+  if (session.audio) return;
+  engine::AudioSystem::Options audio;
+  audio.dataDir = session.data ? session.data->Root() : std::string();
+  session.audio = std::make_unique<engine::AudioSystem>(audio, world.time);
+  world.Provide<engine::AudioSystem>(session.audio.get());
+  engine::AudioSystem* a = session.audio.get();
+  world.AddFrameStep(engine::World::Phase::AfterEvents, "audio", [a] { a->Update(); });
+}
+
 void BuildMainScene(engine::App& app, Session& session) {
   engine::World& world = app.world();
+  OpenAudio(world, session);
   // Drawing order: the background canvas, the dolls, then the interface.
   world.Layer("Background");
   world.Layer("Character");

@@ -134,6 +134,12 @@ int main(int argc, char** argv) {
     std::cout << driver.DumpTree();
   }
   if (!frameMs.empty()) {
+    std::vector<size_t> order(frameMs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frameMs[a] > frameMs[b]; });
+    std::printf("slowest frames:");
+    for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i) std::printf(" #%zu %.1f ms", order[i], frameMs[order[i]]);
+    std::printf("\n");
     std::sort(frameMs.begin(), frameMs.end());
     const double mean = std::accumulate(frameMs.begin(), frameMs.end(), 0.0) / frameMs.size();
     std::printf("frames %zu  mean %.3f ms  median %.3f ms  p99 %.3f ms  max %.3f ms\n", frameMs.size(), mean,
