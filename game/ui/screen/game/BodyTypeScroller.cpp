@@ -218,7 +218,7 @@ void BodyTypeItem::OnClickMyBtn() {
       if (earned) unlocked();
     });
   } else if (IsCoinLocked()) {
-    GameServices::SpawnBuyItemPopup(world(), item.cost, unlocked);
+    if (UIManager* ui = UIManager::Instance()) ui->SpawnBuyItemPopup(item.cost, unlocked);
   } else {
     screen->ShowChoosedBodyPart(item);
   }

@@ -132,10 +132,9 @@ void GameScreen::Show() {
   if (tickBtn) tickBtn->node().SetActive(battle);
   if (battle) {
     node().SetAsFirstSibling();
-    engine::Ref<GameScreen> self(this);
     if (ui)
-      ui->StartDelayAction(0.25f, [self, themeId] {
-        if (self) GameServices::SpawnHintPopup(self->world(), themeId);
+      ui->StartDelayAction(0.25f, [themeId] {
+        if (UIManager* u = UIManager::Instance()) u->SpawnHintPopup(themeId);
       });
   } else {
     node().SetAsLastSibling();
@@ -416,7 +415,7 @@ void GameScreen::OnClickShuffleButton() {
 
 void GameScreen::OnClickTakeAShotButton() {
   HideUIs();
-  GameServices::SpawnBGSelectionScreen(world());
+  if (UIManager* ui = UIManager::Instance()) ui->SpawnBGSelectionScreen();
   HideDropGift();
 }
 
@@ -466,8 +465,10 @@ void GameScreen::OnClickSubmitButton() {
       am->ReleaseAllPopup();
       am->ReleaseAllAsset();
     }
-    GameServices::SpawnScoringScreen(world(), bonusPlayerPoint);
-    GameServices::SpawnOpponent(world());
+    if (ui) {
+      ui->SpawnScoringScreen(bonusPlayerPoint);
+      ui->SpawnOpponent();
+    }
   } catch (const std::exception& e) {
     engine::log::Warn("GameScreen: submit failed: {}", e.what());
   }

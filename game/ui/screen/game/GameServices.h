@@ -1,7 +1,8 @@
 #pragma once
-// What the dress-up screen, its grid and the pose tab ask of the coordinator and the service
-// layer beyond what UIManager already offers: rewarded and interstitial advertisements, the
-// popups and screens a look leads to, and the banner reload. The main scene fills one and
+// What the dress-up screen, its grid and the pose tab ask of the service layer and of screens
+// that are not part of the coordinator yet: rewarded and interstitial advertisements, the
+// banner reload, whether the background selection screen exists and whether the gift popup
+// is up. The main scene fills one and
 // registers it on its World (`world.Provide<CoreUI::GameServices>(&services)`). A World without
 // it, or an empty slot, makes each call a no-op; a rewarded advertisement then answers "not
 // earned" at once, so every locked thing stays locked and nothing waits for an answer.
@@ -24,14 +25,8 @@ struct GameServices {
   // The paced interstitial request.
   Action showInterAds;
   Action reloadBanner;
-  std::function<void(int themeId)> spawnHintPopup;
-  std::function<void(int cost, Action completedAct)> spawnBuyItemPopup;
-  Action spawnBGSelectionScreen;
   // True once the background selection screen has been made for this run.
   std::function<bool()> hasBGSelectionScreen;
-  std::function<void(int bonusPoint)> spawnScoringScreen;
-  Action spawnOpponent;
-  std::function<void(int value)> spawnDropGiftPopup;
   // True while the gift popup is up (a landed gift waits for it to close).
   std::function<bool()> isDropGiftPopupShowing;
 
@@ -52,11 +47,6 @@ struct GameServices {
   }
   static void ShowInterAds(engine::World& w) { Call(w, &GameServices::showInterAds); }
   static void ReloadBanner(engine::World& w) { Call(w, &GameServices::reloadBanner); }
-  static void SpawnHintPopup(engine::World& w, int themeId) { Call(w, &GameServices::spawnHintPopup, themeId); }
-  static void SpawnBuyItemPopup(engine::World& w, int cost, Action act) {
-    Call(w, &GameServices::spawnBuyItemPopup, cost, act);
-  }
-  static void SpawnBGSelectionScreen(engine::World& w) { Call(w, &GameServices::spawnBGSelectionScreen); }
   static bool HasBGSelectionScreen(engine::World& w) {
     auto* s = w.Get<GameServices>();
     if (!s || !s->hasBGSelectionScreen) return false;
@@ -66,9 +56,6 @@ struct GameServices {
       return false;
     }
   }
-  static void SpawnScoringScreen(engine::World& w, int bonus) { Call(w, &GameServices::spawnScoringScreen, bonus); }
-  static void SpawnOpponent(engine::World& w) { Call(w, &GameServices::spawnOpponent); }
-  static void SpawnDropGiftPopup(engine::World& w, int value) { Call(w, &GameServices::spawnDropGiftPopup, value); }
   static bool IsDropGiftPopupShowing(engine::World& w) {
     auto* s = w.Get<GameServices>();
     if (!s || !s->isDropGiftPopupShowing) return false;

@@ -5,6 +5,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameServices.h"
 
 namespace CoreUI {
@@ -56,7 +57,7 @@ void DropGiftItem::OnClickMyBtn() {
   engine::Ref<DropGiftItem> self(this);
   auto open = [self] {
     if (!self) return;
-    GameServices::SpawnDropGiftPopup(self->world(), GIFT_VALUE);
+    if (UIManager* ui = UIManager::Instance()) ui->SpawnDropGiftPopup(GIFT_VALUE);
     engine::Node* b = self->myRect ? self->myRect.Get() : &self->node();
     engine::Scale(b, 0.0f, 0.25f).SetDelay(0.25f).OnComplete([self] {
       if (self) self->Hide();
