@@ -61,7 +61,11 @@ std::shared_ptr<engine::SnapshotCamera> DollScreenShoot::MakeTarget(int width, i
 void DollScreenShoot::SetBgToShoot() {
   engine::Image* img = bgImg.Get();
   if (!img) return;
-  if (auto* ui = CoreUI::UIManager::Instance()) img->sprite = ui->GetBG();
+  auto* ui = CoreUI::UIManager::Instance();
+  if (!ui) return;
+  img->sprite = ui->GetBG();
+  // No current background: let the canvas below show rather than a blank sheet.
+  img->SetEnabled(img->sprite != nullptr);
 }
 
 void DollScreenShoot::ScreenShoot(Success success, Failure failure) {

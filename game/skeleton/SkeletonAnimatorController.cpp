@@ -10,8 +10,8 @@ namespace CoreUI {
 
 void SkeletonAnimator::Listen() {
   engine::SkeletonRenderer* r = skeleton.Get();
-  if (!r || !r->state() || listened_ == r) return;
-  listened_ = r;
+  if (!r || !r->state() || listened_ == r->state()) return;
+  listened_ = r->state();
   engine::Ref<SkeletonAnimator> self(this);
   listener_ = r->state()->AddCompleteListener([self](int track, const std::string& animation) {
     SkeletonAnimator* a = self.Get();
@@ -46,7 +46,7 @@ void SkeletonAnimator::Start() {
 }
 
 void SkeletonAnimator::OnDestroy() {
-  if (engine::SkeletonRenderer* r = skeleton.Get(); r && r == listened_ && r->state() && listener_)
+  if (engine::SkeletonRenderer* r = skeleton.Get(); r && r->state() && r->state() == listened_ && listener_)
     r->state()->RemoveCompleteListener(listener_);
 }
 

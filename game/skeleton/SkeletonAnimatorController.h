@@ -38,7 +38,7 @@ class SkeletonAnimator : public engine::Component {
   void Listen();
   std::string current_;
   int listener_ = 0;
-  engine::SkeletonRenderer* listened_ = nullptr;
+  const void* listened_ = nullptr;  // the animation state listened to
 };
 
 class SkeletonAnimatorController : public engine::Component {
