@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "game/character/CharacterEffect.h"
 
 #include <algorithm>
@@ -257,7 +259,7 @@ engine::Node* BuildPath(engine::Node* root, const char* name, std::initializer_l
   engine::Node* path = Group(root, name);
   int k = 0;
   for (Vec2 p : points) {
-    engine::Node* pt = path->AddChild("p" + std::to_string(k++));
+    engine::Node* pt = path->AddChild(fmt::format("p{}", k++));  // (GCC 12 -O3 warns falsely on "p" + string)
     pt->SetSizeDelta({0, 0});
     pt->SetLocalPosition({p.x, p.y, 0});
   }
