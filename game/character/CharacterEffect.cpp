@@ -1,6 +1,6 @@
-#include <fmt/format.h>
-
 #include "game/character/CharacterEffect.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <utility>
