@@ -19,6 +19,12 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonDraw.h"
+#include "engine/skeleton/SkeletonRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "game/character/CategoryController.h"
+#include "game/character/CharacterController.h"
+#include "game/character/OutfitRules.h"
 
 namespace {
 
@@ -140,6 +146,28 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["commands"] = static_cast<double>(commands);
 }
 BENCHMARK(BM_BuildDrawList);
+
+// The same change through the game's doll: CharacterController::DrawOutfit with the packaged
+// catalog (colour items looked up by name), the setup-pose reset, the tints and the re-pose.
+void BM_GameDrawOutfit(benchmark::State& state) {
+  const Packaged& d = Doll();
+  if (!d.ok) return state.SkipWithError("no packaged doll: build the content target");
+  World world;
+  Node* cat = world.CreateRoot("CategoryController");
+  cat->SetActive(false);
+  cat->AddComponent<SimpleDoll::CategoryController>()->dataDefault = Read(fs::path(PASTELIA_DATA_DIR) / "Catalog" / "data_item.json");
+  cat->SetActive(true);
+  Node* n = world.CreateRoot("Doll");
+  auto* view = n->AddComponent<SkeletonRenderer>(d.data);
+  auto* doll = n->AddComponent<SimpleDoll::CharacterController>();
+  doll->skeletonAnimation = view;
+  doll->combinedSkins = d.outfit;
+  for (auto _ : state) {
+    doll->DrawOutfit();
+    benchmark::DoNotOptimize(view->skeleton()->slots().data());
+  }
+}
+BENCHMARK(BM_GameDrawOutfit);
 
 // One whole frame: clear, the doll's draw list (built each frame, as the scene does), the
 // software renderer drawing it at 540 x 960, tinted slots served by the tint cache.
