@@ -16,6 +16,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -55,7 +56,12 @@ void LoadPackaged(UIManager& ui, const std::string& path, std::function<void(Pic
     engine::log::Warn("UIManager: no asset loader; '{}' not loaded", path);
     return;
   }
+  // Kept at most at what the output shows: the caches hold every background for the whole run.
   engine::LoadRequest request(path);
+  if (auto* r = ui.world().Get<engine::Renderer>()) {
+    request.maxWidth = r->PixelWidth();
+    request.maxHeight = r->PixelHeight();
+  }
   request.OwnedBy(ui.LifeToken());
   assets->LoadTexture(std::move(request),
                       [target = std::move(target), done = std::move(done)](const engine::TexturePtr& texture) {
