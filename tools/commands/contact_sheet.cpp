@@ -76,14 +76,6 @@ struct Section {
   int cellW = kCellW, cellH = kCellH;
 };
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t p; (p = text.find(',', start)) != std::string::npos; start = p + 1) out.push_back(text.substr(start, p - start));
-  out.push_back(text.substr(start));
-  return out;
-}
-
 int Run(const std::vector<std::string>& args) {
   std::string out, data, only;  // only: keep the sections whose title holds this text
   size_t lookIndex = 0;         // the starter look the animation rows wear
@@ -160,7 +152,7 @@ int Run(const std::vector<std::string>& args) {
     sec.title = "starter looks";
     for (size_t i = 0; i < kit->looks.size(); ++i) {
       sk.SetBonesToSetupPose();
-      Dress(*kit, sk, combined, Split(kit->looks[i]));
+      Dress(*kit, sk, combined, SplitOutfit(kit->looks[i]));
       sk.UpdateWorldTransform();
       Cell cell;
       cell.label = "look " + std::to_string(i + 1);
@@ -171,7 +163,7 @@ int Run(const std::vector<std::string>& args) {
   }
   // Key frames: each track at six points of its length, in a starter look (--look, from 1).
   const std::vector<std::string> look =
-      lookIndex < kit->looks.size() ? Split(kit->looks[lookIndex]) : kit->looks.empty() ? base : Split(kit->looks.front());
+      lookIndex < kit->looks.size() ? SplitOutfit(kit->looks[lookIndex]) : kit->looks.empty() ? base : SplitOutfit(kit->looks.front());
   for (size_t t = 0; t < kit->tracks.size(); ++t) {
     const engine::Animation* a = kit->data->FindAnimation(kit->tracks[t]);
     if (!a) continue;

@@ -141,6 +141,14 @@ std::vector<std::string> Kit::DefaultOutfit() const {
   return o;
 }
 
+std::vector<std::string> SplitOutfit(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t p; (p = text.find(',', start)) != std::string::npos; start = p + 1) out.push_back(text.substr(start, p - start));
+  out.push_back(text.substr(start));
+  return out;
+}
+
 void Wear(const Kit& kit, std::vector<std::string>& o, const CatalogItem& item) {
   const int n = NumberOf(item.category);
   if (n == 3) {

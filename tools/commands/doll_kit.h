@@ -54,7 +54,10 @@ const std::vector<std::string>& SkinSlots();
 const std::vector<std::string>& HairUpSlots();
 const std::vector<std::string>& HairDownSlots();
 
-// Writes `skinName` into the outfit with the wardrobe's exclusions (a dress against shirt,
+// An outfit string's entries (split at commas).
+std::vector<std::string> SplitOutfit(const std::string& text);
+
+// Writes the item into the outfit with the wardrobe's exclusions (a dress against shirt,
 // jacket, skirt and pants; a skirt against pants), as wearing it in the game would.
 void Wear(const Kit& kit, std::vector<std::string>& outfit, const CatalogItem& item);
 

@@ -24,8 +24,6 @@ using namespace tools::doll;
 const std::vector<std::string> kHeadSlots = {"HEAD"};
 const std::vector<std::string> kFaceSlots = {"HEAD", "EYES", "BROWS", "MOUTH"};
 
-std::string item_skin(const std::vector<std::string>& o, int n) { return o[static_cast<size_t>(n - 1)]; }
-
 struct Job {
   const Kit& kit;
   engine::Renderer& renderer;
@@ -68,52 +66,46 @@ struct Job {
     return SavePng(bmp, path);
   }
 
-  // One item's picture; `icon` draws the tab variant.
-  // `icon`: the tab picture, where face items show alone and close.
+  // One item's picture; `icon`: the tab picture, where brows, eyes and mouths show alone.
   bool Item(const CatalogItem& item, const std::string& path, int size, bool icon = false) {
     shown.Clear();
-    std::vector<std::string> o = Base();
     const int n = std::atoi(item.category.substr(0, 2).c_str());
-    if (n == 1) {  // poses: the whole doll, dressed in the first starter look, mid-pose
-      return PoseFrame(item, path, size);
-    }
+    if (n == 1) return PoseFrame(item, path, size);
     if (n == 3 || n == 19) return Colour(item, path, size);
+    std::vector<std::string> o = Base();
     Wear(kit, o, item);
-    if (const engine::Skin* s = kit.data->FindSkin(item.Skin())) shown.AddSkin(*s);
-    if (icon && (n == 4 || n == 5 || n == 7)) {  // blush needs the cheeks around it
-      // Alone and close, but never blown up past the art's own resolution by much.
-      if (!Pose(o, true)) return false;
-      const engine::Rect b = skeleton.Bounds();
-      const float side = std::max({b.w, b.h, n == 7 ? 72.0f : 110.0f});
-      const engine::Rect crop{b.Center().x - side * 0.5f, b.Center().y - side * 0.5f, side, side};
-      return Render(path, size, 0.04f, &crop);
-    }
+    const engine::Skin* skin = kit.data->FindSkin(item.Skin());
+    if (skin) shown.AddSkin(*skin);
     if (n == 2) AddDefaultSlots(kFaceSlots);  // hair reads on a head, not as a helmet
     if (!Pose(o, true)) return false;
-    if (n >= 4 && n <= 8) {
-      // Face items read on the head: the head is drawn behind them and the crop is at least
-      // most of the face wide (earrings: the whole head and what hangs below it).
-      const engine::Rect item = skeleton.Bounds();
-      shown.Clear();
-      AddDefaultSlots(kHeadSlots);
-      Pose(o, true);
-      const engine::Rect head = skeleton.Bounds();
-      shown.Clear();
-      if (const engine::Skin* s = kit.data->FindSkin(item_skin(o, n))) shown.AddSkin(*s);
-      AddDefaultSlots(n == 8 ? kFaceSlots : kHeadSlots);
-      Pose(o, true);
-      engine::Rect crop = item;
-      if (n == 8) {
-        const float x0 = std::min(item.x, head.x), y0 = std::min(item.y, head.y);
-        crop = {x0, y0, std::max(item.x + item.w, head.x + head.w) - x0, std::max(item.y + item.h, head.y + head.h) - y0};
-      } else {
-        const float side = std::max({item.w, item.h, head.w * 0.5f});
-        const engine::Vec2 c = item.Center();
-        crop = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
-      }
-      return Render(path, size, 0.1f, &crop);
+    if (n < 4 || n > 8) return Render(path, size, 0.05f);
+    const engine::Rect own = skeleton.Bounds();
+    if (icon && n != 6 && n != 8) {
+      // Alone and close, but never blown up far past the art's own resolution.
+      const float side = std::max({own.w, own.h, n == 7 ? 72.0f : 110.0f});
+      const engine::Rect crop{own.Center().x - side * 0.5f, own.Center().y - side * 0.5f, side, side};
+      return Render(path, size, 0.04f, &crop);
     }
-    return Render(path, size, 0.05f);
+    // Face items read on the head (blush needs the cheeks around it): the head is drawn behind
+    // them and the crop is at least half the face wide; earrings frame the whole head and what
+    // hangs below it.
+    shown.Clear();
+    AddDefaultSlots(kHeadSlots);
+    Pose(o, true);
+    const engine::Rect head = skeleton.Bounds();
+    shown.Clear();
+    if (skin) shown.AddSkin(*skin);
+    AddDefaultSlots(n == 8 ? kFaceSlots : kHeadSlots);
+    Pose(o, true);
+    engine::Rect crop;
+    if (n == 8) {
+      const float x0 = std::min(own.x, head.x), y0 = std::min(own.y, head.y);
+      crop = {x0, y0, std::max(own.x + own.w, head.x + head.w) - x0, std::max(own.y + own.h, head.y + head.h) - y0};
+    } else {
+      const float side = std::max({own.w, own.h, head.w * 0.5f});
+      crop = {own.Center().x - side * 0.5f, own.Center().y - side * 0.5f, side, side};
+    }
+    return Render(path, size, 0.1f, &crop);
   }
 
   bool Colour(const CatalogItem& item, const std::string& path, int size) {
@@ -139,12 +131,7 @@ struct Job {
           if (c.items[i].name == item.name) index = static_cast<int>(i) + 1;
     const std::string anim = index < static_cast<int>(kit.tracks.size()) ? kit.tracks[static_cast<size_t>(index)] : "";
     const engine::Animation* a = kit.data->FindAnimation(anim);
-    std::vector<std::string> o = kit.looks.empty() ? Base() : std::vector<std::string>();
-    if (!kit.looks.empty()) {
-      std::string s = kit.looks.front();
-      for (size_t p = 0; (p = s.find(',')) != std::string::npos; s.erase(0, p + 1)) o.push_back(s.substr(0, p));
-      o.push_back(s);
-    }
+    const std::vector<std::string> o = kit.looks.empty() ? Base() : SplitOutfit(kit.looks.front());
     skeleton.SetBonesToSetupPose();
     Dress(kit, skeleton, combined, o);
     if (a) a->Apply(skeleton, a->duration * (index == 2 ? 0.2f : 0.3f), false);
