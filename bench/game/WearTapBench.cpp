@@ -50,10 +50,7 @@ struct Scene {
   }
   void Step() {
     clock += 1.0 / 60;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
 };
 

@@ -97,11 +97,7 @@ struct Screen {
   }
   void Update() {
     clock += 1.0 / 60;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunCoroutines();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
   void Draw() {
     list.Clear();

@@ -73,6 +73,14 @@ class World {
   void RunCoroutines() { scheduler.RunUpdatePhase(); }
   void RunLateUpdate();
   void RunEndOfFrame();              // end-of-frame routines, then deferred destroys
+  // One whole frame in that order, without events or drawing (tests, tools, benchmarks).
+  void StepFrame(double clockNow) {
+    BeginFrame(clockNow);
+    RunUpdate();
+    RunCoroutines();
+    RunLateUpdate();
+    RunEndOfFrame();
+  }
 
   // Modules hook per-frame work into fixed points of the frame.
   enum class Phase { AfterEvents, AfterCoroutines, AfterLateUpdate };

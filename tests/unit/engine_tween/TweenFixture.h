@@ -17,11 +17,7 @@ struct Frames {
   Frames() { Step(); }
   void Step(double dt = 1.0 / 60) {
     clock += dt;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunCoroutines();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
   void Run(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) Step(dt);

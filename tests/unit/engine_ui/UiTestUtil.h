@@ -51,11 +51,7 @@ struct UiWorld {
 
   void Frame() {
     clock += 1.0 / 60;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunCoroutines();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();

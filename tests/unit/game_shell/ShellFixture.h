@@ -63,11 +63,7 @@ struct Shell {
   }
   void Step(double dt = 1.0 / 60) {
     clock += dt;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunCoroutines();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
   // Frames of 1/60 s until `seconds` have passed.
   void Run(double seconds) {

@@ -36,11 +36,7 @@ struct Ui {
   double Now() const { return world.time.time; }
   void Step() {
     clock += kFrame;
-    world.BeginFrame(clock);
-    world.RunUpdate();
-    world.RunCoroutines();
-    world.RunLateUpdate();
-    world.RunEndOfFrame();
+    world.StepFrame(clock);
   }
   // Whole frames covering `seconds`.
   void Run(double seconds) {
