@@ -1,0 +1,182 @@
+// The pose tab: which poses are locked on a fresh installation, unlocking by advertisement for
+// good, playing a pose on the packaged doll, the selection mark, unfolding and folding times,
+// and the hooks it hands the home screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "DressUpFixture.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonRenderer.h"
+#include "game/ui/general/pose/PoseTab.h"
+#include "game/ui/screen/home/HomeScreen.h"
+
+namespace dressup {
+namespace {
+
+using CoreUI::PoseTab;
+
+const std::shared_ptr<engine::SkeletonData>& PackagedDoll() {
+  static const std::shared_ptr<engine::SkeletonData> d =
+      fs::exists(kData / "Doll" / "doll.skel.json") ? engine::SkeletonData::LoadFile((kData / "Doll" / "doll.skel.json").string())
+                                                    : nullptr;
+  return d;
+}
+
+struct Poses : ::testing::Test {
+  std::unique_ptr<shelltest::Shell> s;
+  CoreUI::GameServices services;
+  SimpleDoll::CharacterController* doll = nullptr;
+  PoseTab* tab = nullptr;
+  bool adAnswer = false;
+  int asks = 0;
+
+  void SetUp() override {
+    if (!PackagedDoll()) GTEST_SKIP() << "no packaged doll in " << kData;
+    s = std::make_unique<shelltest::Shell>();
+    engine::Node* n = s->world.CreateRoot("Player");
+    auto* skel = n->AddComponent<engine::SkeletonRenderer>(PackagedDoll());
+    doll = n->AddComponent<SimpleDoll::CharacterController>();
+    doll->skeletonAnimation = skel;
+    auto tracks = nlohmann::json::parse(ReadFile(kData / "Doll" / "tracks.json"), nullptr, false);
+    doll->tracks = tracks.value("tracks", std::vector<std::string>{});
+    s->ui->player = doll;
+    services.showRewarded = [this](CoreUI::GameServices::Rewarded done) {
+      ++asks;
+      done(adAnswer);
+    };
+    s->world.Provide<CoreUI::GameServices>(&services);
+    Build();
+  }
+  void TearDown() override {
+    if (s) s->world.Provide<CoreUI::GameServices>(nullptr);
+    s.reset();
+  }
+  void Build() {
+    engine::Node* canvas = s->world.CreateRoot("Canvas");
+    canvas->SetSizeDelta({1080, 1920});
+    tab = CoreUI::BuildPoseTab(canvas);
+    s->Step();
+  }
+  void Open() {
+    tab->ScaleUp();
+    s->Run(0.5);
+  }
+  void Tap(int id) {
+    tab->items[static_cast<size_t>(id - 1)]->myBtn->onClick.Invoke();
+    s->Step();
+  }
+  bool Locked(int id) const { return tab->items[static_cast<size_t>(id - 1)]->IsLocked(); }
+  bool Marked(int id) const { return tab->items[static_cast<size_t>(id - 1)]->selectedGO->activeSelf(); }
+};
+
+TEST_F(Poses, AFreshInstallationHasPoseOneFreeAndSelectedAndTheOthersLocked) {
+  Open();
+  ASSERT_EQ(tab->items.size(), 4u);
+  EXPECT_FALSE(Locked(1));
+  for (int id = 2; id <= 4; ++id) EXPECT_TRUE(Locked(id)) << id;
+  EXPECT_TRUE(Marked(1));
+  for (int id = 2; id <= 4; ++id) EXPECT_FALSE(Marked(id)) << id;
+}
+
+TEST_F(Poses, APoseTapPlaysItsAnimationOnTheDollAndMovesTheMark) {
+  Open();
+  Tap(1);
+  EXPECT_EQ(doll->CurrentAnimation(), "pose_happy");
+  EXPECT_TRUE(doll->isBackIdle) << "the doll returns to idle after the pose";
+  EXPECT_TRUE(Marked(1)) << "choosing the selected pose plays it again and leaves the mark";
+
+  adAnswer = true;
+  Tap(2);
+  EXPECT_EQ(doll->CurrentAnimation(), "pose_twirl");
+  EXPECT_FALSE(Marked(1));
+  EXPECT_TRUE(Marked(2));
+  EXPECT_EQ(tab->currentPoseId, 2);
+}
+
+TEST_F(Poses, AFailedAdvertisementLeavesThePoseLockedAndTheDollAsItWas) {
+  Open();
+  const std::string before = doll->CurrentAnimation();
+  Tap(3);
+  EXPECT_EQ(asks, 1);
+  EXPECT_TRUE(Locked(3));
+  EXPECT_FALSE(s->db->GetUnlockedPose(3));
+  EXPECT_EQ(doll->CurrentAnimation(), before);
+  EXPECT_TRUE(Marked(1));
+
+  services.showRewarded = nullptr;  // no advertisement service at all
+  Tap(3);
+  EXPECT_TRUE(Locked(3));
+}
+
+TEST_F(Poses, APoseUnlockedByAdvertisementStaysUnlockedAfterARestart) {
+  Open();
+  adAnswer = true;
+  Tap(3);
+  EXPECT_FALSE(Locked(3));
+  EXPECT_TRUE(s->db->GetUnlockedPose(3));
+  EXPECT_EQ(doll->CurrentAnimation(), "pose_kiss");
+
+  tab->ScaleDown();
+  s->Run(0.5);
+  Build();  // a new tab over the same player record
+  adAnswer = false;
+  Open();
+  EXPECT_FALSE(Locked(3));
+  EXPECT_TRUE(Locked(2));
+  Tap(3);
+  EXPECT_EQ(asks, 1) << "an unlocked pose never asks again";
+  EXPECT_TRUE(Marked(3));
+}
+
+TEST_F(Poses, UnfoldingTakesItsDurationAndFoldingHalfWayTakesHalfAsLong) {
+  tab->ScaleUp();
+  EXPECT_TRUE(tab->IsOpen());
+  EXPECT_FLOAT_EQ(tab->myRect->sizeDelta().y, 0);
+  EXPECT_FLOAT_EQ(tab->myRect->sizeDelta().x, tab->wid);
+  const double opened = s->world.time.time;
+  while (tab->myRect->sizeDelta().y < tab->maxHei - 0.01f && s->world.time.time - opened < 2) s->Step();
+  EXPECT_NEAR(s->world.time.time - opened, tab->duration, 3.0 / 60);
+
+  tab->ScaleDown();
+  tab->ScaleUp();
+  while (tab->myRect->sizeDelta().y < tab->maxHei / 2) s->Step();
+  const float c = tab->myRect->sizeDelta().y;
+  const double start = s->world.time.time;
+  tab->ScaleDown();
+  while (tab->IsOpen() && s->world.time.time - start < 2) s->Step();
+  EXPECT_FALSE(tab->IsOpen());
+  EXPECT_NEAR(s->world.time.time - start, c / tab->maxHei * tab->duration, 3.0 / 60);
+}
+
+TEST_F(Poses, SelectionIgnoresPosesBelowOne) {
+  Open();
+  tab->UpdateSelected(0);
+  tab->UpdateSelected(-3);
+  EXPECT_EQ(tab->currentPoseId, 1);
+  EXPECT_TRUE(Marked(1));
+}
+
+TEST_F(Poses, TheHomeScreenOpensAndFoldsTheTabAndPlaysTheSelectedPose) {
+  engine::Node* n = s->world.CreateRoot("Home");
+  n->SetActive(false);
+  auto* home = n->AddComponent<CoreUI::HomeScreen>();
+  CoreUI::AttachPoseTab(*home, *tab);
+  ASSERT_TRUE(home->isPoseTabOpen && home->setPoseTabOpen && home->currentPose);
+  EXPECT_FALSE(home->isPoseTabOpen());
+  home->OnClickPoseBtn();
+  EXPECT_TRUE(home->isPoseTabOpen());
+  s->Run(0.5);
+  adAnswer = true;
+  Tap(4);
+  EXPECT_EQ(home->currentPose(), 4);
+  home->OnClosePoseTab();
+  s->Run(0.5);
+  EXPECT_FALSE(home->isPoseTabOpen());
+}
+
+}  // namespace
+}  // namespace dressup
