@@ -142,10 +142,10 @@ engine::Node* BuildAppearance(engine::Node* root, const Pictures& pic) {
   sparkles->shape.boxSize = {4.0f, 11.0f};
   sparkles->shape.direction = 90;
   sparkles->startSpeed = {0.2f, 1.2f};
-  sparkles->startSize = {0.35f, 0.8f};
+  sparkles->startSize = {0.45f, 0.95f};
   sparkles->lifetime = {0.7f, 1.4f};
   sparkles->angularVelocity = {-90, 90};
-  sparkles->startColor = {kWhite, kButter};
+  sparkles->startColor = {kButter, kGold};
   sparkles->maxParticles = 80;
 
   auto* stars = Emitter(fx, "stars", {0, 6.5f, 0}, pic.star);
@@ -213,7 +213,7 @@ engine::Node* BuildFace(engine::Node* root, const Pictures& pic) {
   twinkle->startSize = {0.25f, 0.55f};
   twinkle->lifetime = {0.4f, 0.8f};
   twinkle->angularVelocity = {-60, 60};
-  twinkle->startColor = {kWhite, kButter};
+  twinkle->startColor = {kButter, kGold};
   return fx;
 }
 
