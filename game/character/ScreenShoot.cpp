@@ -168,6 +168,8 @@ engine::Task DollScreenShoot::Capture(std::shared_ptr<engine::SnapshotCamera> ta
   try {
     ShootCamera* cam = camera.Get();
     if (cam) {
+      // Another snapshot of this frame may have given the shared camera its own target.
+      cam->targetTexture = target;
       auto tex = std::make_shared<ShotTexture>();
       if (cam->Render(tex->pixels)) {
         if (auto* r = world().Get<engine::Renderer>()) tex->texture = r->CreateTexture(tex->ToRgba(), "snapshot");

@@ -154,6 +154,23 @@ TEST_P(SnapshotTest, CallbacksComeAtTheEndOfTheFrameOfTheCall) {
   ExpectCleanRig();
 }
 
+TEST_P(SnapshotTest, TwoSnapshotsInOneFrameEachGetTheirPicture) {
+  ui->UI_Width = 270;
+  ui->UI_Height = 480;
+  Outcome a, b, c;
+  stage->StepWith([&] {
+    shoot->ScreenShoot(a.Ok(), a.Fail());
+    shoot->ScreenShootFullBody(b.Ok(), b.Fail());
+    shoot->ScreenShoot(c.Ok(), c.Fail());
+  });
+  ASSERT_EQ(a.successes + b.successes + c.successes, 3);
+  EXPECT_EQ(a.shot->width(), 512);
+  EXPECT_EQ(b.shot->width(), 270);
+  EXPECT_EQ(c.shot->width(), 512);
+  EXPECT_NE(a.shot->texture, c.shot->texture);
+  ExpectCleanRig();
+}
+
 TEST_P(SnapshotTest, FullBodyShowsTheCurrentBackgroundAroundTheDoll) {
   ui->UI_Width = 1080;
   ui->UI_Height = 1920;
