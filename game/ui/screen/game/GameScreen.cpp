@@ -70,9 +70,18 @@ void MoveTo(engine::Node* n, Vec2 p, float seconds) {
   engine::AnchorMove(n, p, seconds);
 }
 
+engine::Ref<GameScreen> g_live;
+
 }  // namespace
 
+GameScreen* GameScreen::Live() { return g_live.Get(); }
+
+void GameScreen::OnDestroy() {
+  if (g_live.Get() == this) g_live.Reset();
+}
+
 void GameScreen::Awake() {
+  g_live = engine::Ref<GameScreen>(this);
   auto hook = [this](engine::Ref<engine::Button>& b, void (GameScreen::*fn)()) {
     if (b) b->AddListener([this, fn] { (this->*fn)(); });
   };

@@ -70,6 +70,9 @@ class GameScreen : public engine::Component {
   static constexpr int kCellsPerRow = 4;
   static constexpr int kAdCellIndex = 5;
 
+  // The dress-up screen while one exists (the purchase popup animates its money counter).
+  static GameScreen* Live();
+
   void Show();
   void ShowFullBodyPartType(int index, const CategoryData& data);
   void ShowChoosedBodyPart(const ItemData& item);
@@ -110,9 +113,9 @@ class GameScreen : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
 
  private:
-  void SelectTab(const CategoryData& data);
   void HighlightTabs();
   void FillGrid();
   void TabChangeTracking(const std::string& leftCategory);

@@ -1,0 +1,121 @@
+#include "game/ui/popup/buy_item/BuyItemPopup.h"
+
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/system/DataBaseManager.h"
+#include "game/ui/general/UIHooks.h"
+#include "game/ui/kit/UiKit.h"
+#include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/GameServices.h"
+
+namespace CoreUI {
+
+namespace {
+const engine::Color kDimmed{97 / 255.0f, 87 / 255.0f, 87 / 255.0f, 155 / 255.0f};
+}
+
+void BuyItemPopup::Awake() {
+  if (coinBtn) coinBtn->AddListener([this] { OnClickCoinBtn(); });
+  if (adsBtn) adsBtn->AddListener([this] { OnClickAdsBtn(); });
+}
+
+void BuyItemPopup::Show(int itemCost, Action completedAct) {
+  cost = itemCost;
+  act = std::move(completedAct);
+  if (questionTxt) questionTxt->SetText("This item cost " + std::to_string(cost));
+  if (usercoinTxt) usercoinTxt->SetText(std::to_string(cost));
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (!db || db->GetMoney() < cost) InactiveCoinBtn();
+  else ActiveCoinBtn();
+  BasePopupController::Show();
+  RunAction(reloadBanner, "purchase popup banner reload");
+}
+
+void BuyItemPopup::ActiveCoinBtn() {
+  if (coinBtn) coinBtn->interactable = true;
+  if (coinImg) coinImg->color = engine::Color::White();
+  if (usercoinTxt) usercoinTxt->color = engine::Color::White();
+}
+
+void BuyItemPopup::InactiveCoinBtn() {
+  if (coinBtn) coinBtn->interactable = false;
+  if (coinImg) coinImg->color = kDimmed;
+  if (usercoinTxt) usercoinTxt->color = kDimmed;
+}
+
+void BuyItemPopup::BuyCompleted() {
+  Action done = std::move(act);
+  act = nullptr;  // a second tap during the close never buys twice
+  RunAction(done, "purchase completion");
+  ClosePopup(nullptr);
+}
+
+void BuyItemPopup::OnClickCoinBtn() {
+  if (isScaling || !act) return;
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (!db) return;
+  const int m = db->GetMoney();
+  if (m < cost) return;  // the button is disabled then; never sell on credit
+  db->SetMoney(m - cost);
+  if (GameScreen* screen = GameScreen::Live()) screen->ChangingMoney(MONEY_SECONDS, m, m - cost);
+  BuyCompleted();
+}
+
+void BuyItemPopup::OnClickAdsBtn() {
+  if (isScaling || !act) return;
+  engine::Ref<BuyItemPopup> self(this);
+  GameServices::ShowRewarded(world(), [self](bool earned) {
+    if (earned && self && self->act) self->BuyCompleted();
+  });
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+engine::Node* BuildBuyItemPopup(engine::Node* parent) {
+  using engine::Node;
+  Node* root = parent->AddChild("buyItemPop");
+  root->StretchToParent();
+  root->SetActive(false);
+  auto* popup = root->AddComponent<BuyItemPopup>();
+
+  Node* shadow = root->AddChild("shadowImg");
+  shadow->StretchToParent();
+  auto* shadowImg = shadow->AddComponent<engine::Image>();
+  shadowImg->color = engine::Color::Black().WithAlpha(0);
+  shadowImg->raycastTarget = true;
+  popup->shadowImg = shadowImg;
+
+  Node* backdrop = root->AddChild("backgroundBtn");
+  backdrop->StretchToParent();
+  auto* backdropImg = backdrop->AddComponent<engine::Image>();
+  backdropImg->color = engine::Color::White().WithAlpha(0);
+  backdropImg->raycastTarget = true;
+  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
+  backdropBtn->pressedScale = 1;
+  popup->backgroundBtn = backdropBtn;
+
+  Node* content = kit::Child(root, "content", {900, 700}, {0, 0});
+  kit::AddImage(content, "UI/popup_frame.png", true);
+  popup->content = content;
+  Node* title = kit::Child(content, "title", {640, 180}, {0, 320});
+  kit::AddImage(title, "UI/popup_title.png");
+  kit::AddLabel(title, "titleTxt", "Unlock", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  popup->questionTxt = kit::AddLabel(content, "questionTxt", "This item cost 0", 48, {760, 120}, {0, 90}, false);
+
+  popup->coinBtn = kit::AddButton(content, "coinBtn", "UI/button_reward.png", {360, 130}, {-200, -150});
+  Node* coin = kit::Child(&popup->coinBtn->node(), "coinImg", {80, 80}, {-110, 4});
+  popup->coinImg = kit::AddImage(coin, "UI/Icons/coin.png");
+  popup->usercoinTxt = kit::AddLabel(&popup->coinBtn->node(), "usercoinTxt", "0", 48, {200, 90}, {40, 4});
+  popup->usercoinTxt->color = engine::Color::White();
+
+  popup->adsBtn = kit::AddButton(content, "adsBtn", "UI/button_confirm.png", {360, 130}, {200, -150}, "play_ad");
+  kit::AddLabel(&popup->adsBtn->node(), "label", "FREE", 44, {200, 90}, {60, 4})->color = engine::Color::White();
+  if (Node* icon = popup->adsBtn->node().Find("icon")) icon->SetAnchoredPosition({-100, 4});
+
+  popup->closeBtn = kit::AddButton(content, "closeBtn", "UI/button_close.png", {110, 110}, {400, 300});
+  return root;
+}
+
+}  // namespace CoreUI
