@@ -52,6 +52,30 @@ void SkeletonAnimator::OnDestroy() {
 
 // ---- the controller ----------------------------------------------------------------------
 
+SkeletonAnimatorController* SkeletonAnimatorController::Build(engine::Node* parent, const std::string& name,
+                                                              std::shared_ptr<const engine::SkeletonData> data,
+                                                              std::map<std::string, SkeletonAnimator::State> states,
+                                                              const std::string& entryState, engine::Vec2 pos,
+                                                              float scale) {
+  if (!parent) return nullptr;
+  engine::Node* n = parent->AddChild(name);
+  n->SetSizeDelta({0, 0});
+  n->SetAnchoredPosition(pos);
+  n->SetLocalScale(scale);
+  const bool wasActive = n->activeSelf();
+  n->SetActive(false);  // every field set before the first Start
+  auto* skeleton = n->AddComponent<engine::SkeletonRenderer>(std::move(data));
+  auto* anim = n->AddComponent<SkeletonAnimator>();
+  anim->skeleton = skeleton;
+  anim->states = std::move(states);
+  anim->entryState = entryState;
+  auto* ctrl = n->AddComponent<SkeletonAnimatorController>();
+  ctrl->myAnim = anim;
+  ctrl->animatedSkeleton = skeleton;
+  n->SetActive(wasActive);
+  return ctrl;
+}
+
 void SkeletonAnimatorController::PaintAnim() {
   if (!node().activeInHierarchy()) return;
   if (SkeletonAnimator* a = myAnim.Get()) a->Play("Paint");

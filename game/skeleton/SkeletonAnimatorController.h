@@ -3,12 +3,15 @@
 // animation on a track, looping or moving on to a next state when it completes), switched
 // between painted and stopped states and between normal, glowing and default skins.
 #include <map>
+#include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 class SkeletonRenderer;
+class SkeletonData;
 }
 
 namespace CoreUI {
@@ -45,6 +48,13 @@ class SkeletonAnimatorController : public engine::Component {
  public:
   engine::Ref<SkeletonAnimator> myAnim;
   engine::Ref<engine::SkeletonRenderer> animatedSkeleton;
+
+  // A skeleton with its state machine under `parent` (inside a canvas), origin at `pos`, `scale`
+  // layout units per skeleton unit; the machine enters `entryState` when it starts.
+  static SkeletonAnimatorController* Build(engine::Node* parent, const std::string& name,
+                                           std::shared_ptr<const engine::SkeletonData> data,
+                                           std::map<std::string, SkeletonAnimator::State> states,
+                                           const std::string& entryState, engine::Vec2 pos, float scale);
 
   // While the object is active: the state "Paint", respectively "Stop".
   void PaintAnim();

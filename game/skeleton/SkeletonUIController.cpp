@@ -22,6 +22,22 @@ void RunGuarded(const SkeletonUIController::Action& act) {
 
 }  // namespace
 
+SkeletonUIController* SkeletonUIController::Build(engine::Node* parent, const std::string& name,
+                                                  std::shared_ptr<const engine::SkeletonData> data, engine::Vec2 pos,
+                                                  float scale) {
+  if (!parent) return nullptr;
+  engine::Node* n = parent->AddChild(name);
+  n->SetSizeDelta({0, 0});
+  n->SetAnchoredPosition(pos);
+  n->SetLocalScale(scale);
+  n->SetActive(false);
+  auto* skeleton = n->AddComponent<engine::SkeletonRenderer>(std::move(data));
+  skeleton->useUnscaledTime = true;
+  auto* view = n->AddComponent<SkeletonUIController>();
+  view->characterUI = skeleton;
+  return view;
+}
+
 void SkeletonUIController::SetSkin(const std::string& skin_name) {
   std::string name = skin_name;
   std::erase_if(name, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });

@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/skeleton/Skin.h"
 
 namespace engine {
 class SkeletonRenderer;
+class SkeletonData;
 }
 
 namespace SimpleDoll {
@@ -24,6 +26,13 @@ class SkeletonUIController : public engine::Component {
   using Action = std::function<void()>;
 
   engine::Ref<engine::SkeletonRenderer> characterUI;
+
+  // A view under `parent` (inside a canvas): the skeleton's origin (a doll's feet) at `pos`,
+  // `scale` layout units per skeleton unit, animating on real time so it keeps moving while the
+  // game is paused. Hidden until a skin or a look is set.
+  static SkeletonUIController* Build(engine::Node* parent, const std::string& name,
+                                     std::shared_ptr<const engine::SkeletonData> data, engine::Vec2 pos,
+                                     float scale);
 
   // Blanks are dropped from the name; the slots go to the setup pose around the change and
   // the view shows. An unknown skin is logged and leaves the current one.

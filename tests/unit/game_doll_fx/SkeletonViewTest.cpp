@@ -226,3 +226,36 @@ TEST_F(AnimatorFixture, NormalSkinWaitsForTheSkeletonWhenActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkeletonViewBuild, ViewsAreBuiltHiddenOrReadyInTheirCanvas) {
+  Stage stage;
+  engine::Node* canvas = stage.world.CreateRoot("Canvas");
+  canvas->SetSizeDelta({1080, 1920});
+  auto* view = CoreUI::SkeletonUIController::Build(canvas, "characterUI", dollfx::TestDollData(), {0, -600}, 0.8f);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->node().activeSelf()) << "hidden until it has something to show";
+  ASSERT_TRUE(view->characterUI);
+  EXPECT_EQ(view->characterUI->unitScale, 1.0f) << "skeleton units are layout units in a canvas";
+  EXPECT_TRUE(view->characterUI->useUnscaledTime);
+  view->SetSkin("10_Shirt/Red");
+  EXPECT_TRUE(view->node().activeSelf());
+  stage.world.time.timeScale = 0;
+  view->PlayAnimationLooped("idle", 0);
+  stage.Run(0.5);
+  EXPECT_GT(view->characterUI->state()->Current(0)->time, 0.3f) << "keeps moving while the game is paused";
+
+  auto* brush = CoreUI::SkeletonAnimatorController::Build(
+      canvas, "brush", dollfx::TestDollData(), {{"Idle", {"idle", true, 0, ""}}, {"Paint", {"paint", false, 0, "Idle"}}},
+      "Idle", {0, 0}, 1);
+  ASSERT_NE(brush, nullptr);
+  stage.world.time.timeScale = 1;
+  stage.Step();
+  ASSERT_TRUE(brush->myAnim);
+  EXPECT_EQ(brush->myAnim->CurrentState(), "Idle");
+  brush->PaintAnim();
+  EXPECT_EQ(brush->myAnim->CurrentState(), "Paint");
+}
+
+}  // namespace
