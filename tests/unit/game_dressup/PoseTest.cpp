@@ -176,6 +176,9 @@ TEST_F(Poses, TheHomeScreenOpensAndFoldsTheTabAndPlaysTheSelectedPose) {
   home->OnClosePoseTab();
   s->Run(0.5);
   EXPECT_FALSE(home->isPoseTabOpen());
+  EXPECT_EQ(home->currentPose(), 4) << "folding keeps the pose";
+  home->setPoseTabOpen(false);  // what the home screen's Show does
+  EXPECT_EQ(home->currentPose(), 1) << "a new show starts again at pose 1";
 }
 
 }  // namespace

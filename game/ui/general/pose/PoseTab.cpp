@@ -119,7 +119,7 @@ void PoseTab::UpdateSelected(int id) {
 PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
   engine::Node* root = parent->AddChild("PoseTab");
   root->SetActive(false);
-  root->SetPivot({0.5f, 1});
+  root->SetPivot({0.5f, 0});  // unfolds upwards from where it is placed
   auto* tab = root->AddComponent<PoseTab>();
   tab->myRect = root;
   root->SetSizeDelta({tab->wid, 0});
@@ -155,10 +155,13 @@ PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
 void AttachPoseTab(HomeScreen& home, PoseTab& tab) {
   engine::Ref<PoseTab> ref(&tab);
   home.isPoseTabOpen = [ref] { return ref && ref->IsOpen(); };
+  // The home screen folds the tab on every show and otherwise only asks to fold an open tab:
+  // a fold of a folded tab is a new show, where the selection starts again at pose 1.
   home.setPoseTabOpen = [ref](bool open) {
     if (!ref) return;
     if (open) return ref->ScaleUp();
-    if (ref->IsOpen()) ref->ScaleDown();
+    if (ref->IsOpen()) return ref->ScaleDown();
+    ref->currentPoseId = 1;
   };
   home.currentPose = [ref] { return ref ? ref->currentPoseId : 1; };
 }

@@ -58,7 +58,8 @@ class PoseTab : public engine::Component {
   engine::Node* Rect() const;
 };
 
-// The tab's layout under `parent`: `poses` buttons with the pose pictures, inactive (folded).
+// The tab's layout under `parent`: `poses` buttons with the pose pictures, inactive (folded);
+// its bottom edge stays where it is placed and it unfolds upwards.
 PoseTab* BuildPoseTab(engine::Node* parent, int poses = 4);
 // Hands the home screen its pose hooks: open and fold the tab, and the selected pose. The home
 // screen's Show folds the tab; its selection starts again at pose 1.

@@ -182,6 +182,9 @@ void GameScreen::FillGrid() {
   if (!bodyTypeScroll) return;
   try {
     bodyTypeScroll->screen = this;
+    // The doll may have changed since the tab was chosen (the home screen resets it while the
+    // transition covers the change).
+    RefreshUsedItems();
     bodyTypeScroll->node().SetActive(true);
     bodyTypeScroll->Init();
   } catch (const std::exception& e) {
