@@ -386,3 +386,57 @@ TEST_F(DressUp, TheEntranceBringsEveryControlToItsRestingPlace) {
 
 }  // namespace
 }  // namespace dressup
+
+namespace dressup {
+namespace {
+
+// ---- gifts --------------------------------------------------------------------------------
+
+TEST_F(DressUp, AGiftThatLandsWhileTheGiftPopupIsUpWaitsForItToClose) {
+  bool popupUp = true;
+  services.isDropGiftPopupShowing = [&] { return popupUp; };
+  Open();
+  CoreUI::DropGiftItem* gift = screen->lstGift.front().Get();
+  gift->Drop();
+  EXPECT_NEAR(gift->duration, (gift->beginPos - gift->endPos).Length() * 6 / 1000, 1e-4f);
+  EXPECT_NEAR(gift->beginPos.y, 1920 / 2 + 100, 1e-3f);
+  EXPECT_NEAR(gift->endPos.y, -1920 / 2 + 40, 1e-3f);
+  s->Run(gift->duration + 1);
+  EXPECT_NEAR(gift->node().anchoredPosition().y, gift->endPos.y, 0.5f) << "landed";
+  EXPECT_FALSE(gift->IsOpened()) << "waits while the other popup is up";
+  popupUp = false;
+  s->Step();
+  s->Step();
+  EXPECT_TRUE(gift->IsOpened());
+  s->Run(1.0);
+  EXPECT_FALSE(gift->node().activeSelf()) << "the opened box shrinks away";
+}
+
+TEST_F(DressUp, TheTickShrinksAFallingGiftAwayWithoutOpeningIt) {
+  Open(4);
+  CoreUI::DropGiftItem* gift = screen->lstGift.front().Get();
+  gift->Drop();
+  s->Run(2);
+  screen->tickBtn->onClick.Invoke();
+  s->Run(0.6);
+  EXPECT_FALSE(gift->node().activeSelf());
+  EXPECT_FALSE(gift->IsOpened());
+  s->Run(gift->duration);
+  EXPECT_FALSE(gift->IsOpened()) << "no landing after the tick";
+}
+
+TEST_F(DressUp, ATapOnAFallingGiftOpensIt) {
+  Open();
+  CoreUI::DropGiftItem* gift = screen->lstGift.front().Get();
+  gift->Drop();
+  s->Run(1);
+  const float y = gift->node().anchoredPosition().y;
+  gift->myBtn->onClick.Invoke();
+  EXPECT_FALSE(gift->myBtn->interactable);
+  s->Run(0.5);
+  EXPECT_TRUE(gift->IsOpened());
+  EXPECT_NEAR(gift->node().anchoredPosition().y, y, 1.0f) << "the fall stops where it was tapped";
+}
+
+}  // namespace
+}  // namespace dressup

@@ -25,6 +25,7 @@ void DropGiftItem::StopAll() {
 void DropGiftItem::Drop() {
   StopAll();
   opened_ = false;
+  killed_ = false;
   engine::Node* box = myRect ? myRect.Get() : &node();
   box->SetLocalScale(1.0f);
   if (topRect) topRect->SetAnchoredPosition({0, 54});
@@ -49,7 +50,7 @@ engine::Task DropGiftItem::WaitForPopupThenOpen() {
 }
 
 void DropGiftItem::OnClickMyBtn() {
-  if (opened_) return;
+  if (opened_ || killed_) return;
   opened_ = true;
   if (myBtn) myBtn->interactable = false;
   engine::Node* box = myRect ? myRect.Get() : &node();
@@ -70,7 +71,7 @@ void DropGiftItem::OnClickMyBtn() {
 void DropGiftItem::Kill() {
   if (myBtn) myBtn->interactable = false;
   StopAll();
-  opened_ = true;  // a shrinking gift never opens
+  killed_ = true;
   engine::Node* box = myRect ? myRect.Get() : &node();
   engine::Ref<DropGiftItem> self(this);
   engine::Scale(box, 0.0f, 0.5f).OnComplete([self] {

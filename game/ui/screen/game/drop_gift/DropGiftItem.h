@@ -35,6 +35,7 @@ class DropGiftItem : public engine::Component {
   engine::Task WaitForPopupThenOpen();
   engine::RoutineHandle landing_;
   bool opened_ = false;
+  bool killed_ = false;  // shrinking away: it never opens
 };
 
 }  // namespace CoreUI
