@@ -23,6 +23,8 @@
 #include "game/app/GameLayouts.h"
 #include "game/character/CategoryController.h"
 #include "game/character/CharacterController.h"
+#include "game/character/CharacterEffect.h"
+#include "game/character/ScreenShoot.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
@@ -179,6 +181,9 @@ void BuildMainScene(engine::App& app, Session& session) {
     }
   }
   dollNode->SetLayer(world.Layer("Character"));
+  // The doll's effects and its snapshot cameras, built under it.
+  doll->characterEffect = SimpleDoll::CharacterEffect::Build(dollNode);
+  doll->screenShoot = SimpleDoll::BuildSnapshotRig(dollNode, worldRoot);
   Node* assetTrans = worldRoot->AddChild("assetTrans");
 
   // The interface: screens, popups, then the top layer with the toast and the fade.

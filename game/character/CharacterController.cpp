@@ -215,4 +215,20 @@ void CharacterController::ChangeColorHairDown(const std::string& c) {
   if (ReadColor(c, v)) ChangeColorHairDown(v[0], v[1], v[2], v[3]);
 }
 
+void CharacterController::ScreenShoot(DollScreenShoot::Success success, DollScreenShoot::Failure failure) {
+  if (DollScreenShoot* s = screenShoot.Get()) return s->ScreenShoot(std::move(success), std::move(failure));
+  engine::log::Warn("the doll has no snapshot cameras");
+  if (failure) failure();
+}
+
+void CharacterController::ScreenShootFullBody(DollScreenShoot::Success success, DollScreenShoot::Failure failure) {
+  if (DollScreenShoot* s = screenShoot.Get()) return s->ScreenShootFullBody(std::move(success), std::move(failure));
+  engine::log::Warn("the doll has no snapshot cameras");
+  if (failure) failure();
+}
+
+void CharacterController::SetBgToShoot() {
+  if (DollScreenShoot* s = screenShoot.Get()) s->SetBgToShoot();
+}
+
 }  // namespace SimpleDoll

@@ -10,6 +10,7 @@
 #include "engine/skeleton/Skin.h"
 #include "game/character/EffectType.h"
 #include "game/character/OutfitRules.h"
+#include "game/character/ScreenShoot.h"
 
 namespace engine {
 class SkeletonRenderer;
@@ -39,6 +40,11 @@ class CharacterController : public engine::Component {
   bool isGetDataMain = false;
   bool isBackIdle = false;
   engine::SkeletonRenderer* skeletonAnimation = nullptr;
+  // The snapshot operations (set by the scene, BuildSnapshotRig); absent: snapshots fail.
+  engine::Ref<DollScreenShoot> screenShoot;
+  void ScreenShoot(DollScreenShoot::Success success, DollScreenShoot::Failure failure);
+  void ScreenShootFullBody(DollScreenShoot::Success success, DollScreenShoot::Failure failure);
+  void SetBgToShoot();
 
   void ChangeItem(const Tool::ItemData& item);
   void RemoveItem(const Tool::ItemData& item);
