@@ -351,7 +351,7 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
     cell->adsGO = badge("adsGO", "UI/badge_ad.png", {72, 72}, {1, 0}, {-30, 30});
     Node* coin = badge("coinGO", "UI/badge_price.png", {150, 56}, {0.5f, 0}, {0, 22});
     auto* price = kit::AddLabel(coin, "price", "0", 30, {96, 50}, {22, 0}, false);
-    price->color = engine::Color::White();
+    price->color = kit::kInk;
     cell->coinGO = coin;
     cell->coinTxtNode = &price->node();
     cell->likeGO = badge("likeGO", "UI/badge_like.png", {64, 64}, {0, 1}, {26, -26});
