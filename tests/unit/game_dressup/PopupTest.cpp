@@ -1,6 +1,6 @@
-// The purchase and confirm popups: the price question, the money button's state at, above and
-// below the price, buying with money or an advertisement, closing without buying, and deleting
-// a saved look (the chosen outfit included).
+// The purchase, confirm and gift popups: the price question, the money button's state at,
+// above and below the price, buying with money or an advertisement, closing without buying,
+// deleting a saved look (the chosen outfit included), and the hearts a gift gives.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "tests/unit/game_shell/ShellFixture.h"
 
@@ -144,6 +146,60 @@ TEST_F(Popups, DeletingTheChosenOutfitForgetsItAndOthersKeepIt) {
   s.Run(0.5);
   EXPECT_FALSE(Showing(confirm));
   EXPECT_EQ(deleted.size(), 2u) << "no deletes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+struct GiftPopup : Popups {
+  CoreUI::GiftDropPopup* gift = nullptr;
+  bool answers = true;  // false: the advertisement never calls back
+  void SetUp() override {
+    Popups::SetUp();
+    services.showRewarded = [this](CoreUI::GameServices::Rewarded done) {
+      if (answers) done(adAnswer);
+    };
+    gift = CoreUI::BuildGiftDropPopup(canvas)->GetComponent<CoreUI::GiftDropPopup>();
+    s.Step();
+    gift->Show(50);
+    s.Run(0.5);
+  }
+};
+
+TEST_F(GiftPopup, WatchingTheAdvertisementTriplesTheOfferIntoTheLooksHearts) {
+  EXPECT_EQ(gift->valueTxt->text(), "50");
+  adAnswer = true;
+  gift->adsBtn->onClick.Invoke();
+  s.Run(0.5);
+  EXPECT_EQ(s.ui->dropHeartValue, 150);
+  EXPECT_FALSE(gift->IsShowing());
+}
+
+TEST_F(GiftPopup, DecliningWinsNothing) {
+  gift->NoBtn->onClick.Invoke();
+  s.Run(0.5);
+  EXPECT_EQ(s.ui->dropHeartValue, 0);
+  EXPECT_FALSE(gift->IsShowing());
+}
+
+TEST_F(GiftPopup, AFailedAdvertisementLeavesBothButtonsUsable) {
+  adAnswer = false;
+  gift->adsBtn->onClick.Invoke();
+  EXPECT_TRUE(gift->adsBtn->interactable);
+  EXPECT_TRUE(gift->NoBtn->interactable);
+  EXPECT_TRUE(gift->IsShowing());
+  EXPECT_EQ(s.ui->dropHeartValue, 0);
+}
+
+TEST_F(GiftPopup, AnAdvertisementThatNeverAnswersStillLeavesTheCloseButton) {
+  answers = false;
+  gift->adsBtn->onClick.Invoke();
+  EXPECT_FALSE(gift->adsBtn->interactable);
+  gift->closeBtn->onClick.Invoke();
+  s.Run(0.5);
+  EXPECT_FALSE(gift->IsShowing());
+  EXPECT_EQ(s.ui->dropHeartValue, 0);
 }
 
 }  // namespace
