@@ -440,3 +440,40 @@ TEST_F(DressUp, ATapOnAFallingGiftOpensIt) {
 
 }  // namespace
 }  // namespace dressup
+
+namespace dressup {
+namespace {
+
+TEST_F(DressUp, TheLayoutFollowsTheCanvasSize) {
+  struct Case {
+    float w, h;
+    float bottomHei, cell;
+    int p;
+  } cases[] = {
+      {1080, 1920, 794, 204, 51},
+      {1200, 2400, 950, 1200.0f / 1080 * 204, 56},
+      {1080, 2340, 2340.0f / 1920 * 624 + 170, 204, 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    s->ui->UI_Width = c.w;
+    s->ui->UI_Height = c.h;
+    canvas->SetSizeDelta({c.w, c.h});
+    Open();
+    EXPECT_NEAR(screen->bottomHei, c.bottomHei, 1e-3f);
+    EXPECT_NEAR(screen->GetCellSize(), c.cell, 1e-3f);
+    EXPECT_NEAR(screen->bottomRect->sizeDelta().x, c.w, 1e-3f);
+    engine::RecyclingList* list = screen->bodyTypeScroll->scroller.Get();
+    EXPECT_FLOAT_EQ(list->paddingStart, static_cast<float>(c.p));
+    EXPECT_FLOAT_EQ(list->paddingEnd, static_cast<float>(c.p + 180));
+    EXPECT_NEAR(list->spacing, c.w / 1080 * 54, 1e-3f);
+    EXPECT_FLOAT_EQ(screen->bodyTypeScroll->padLeft, static_cast<float>(2 * c.p));
+    CoreUI::BodyTypeItem* cell = Cell(Items().front());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NEAR(cell->node().sizeDelta().x, c.cell, 1e-3f) << "recycled rows take the new size too";
+    EXPECT_NEAR(list->CellOffset(1) - list->CellOffset(0), c.cell + c.w / 1080 * 54, 1e-2f);
+  }
+}
+
+}  // namespace
+}  // namespace dressup

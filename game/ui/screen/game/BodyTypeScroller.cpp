@@ -290,6 +290,13 @@ engine::Node* BodyTypeScroller::CreateCellView(int, engine::Node& content) {
 void BodyTypeScroller::BindCell(int index, engine::Node& view) {
   auto* row = view.GetComponent<BodyTypeRowItem>();
   if (!row || index < 0 || index >= static_cast<int>(data.size())) return;
+  // The canvas may have changed size since the view was made.
+  if (row->myLayout) {
+    row->myLayout->spacing = cellSpacing;
+    row->myLayout->padding.left = padLeft;
+  }
+  for (auto& cell : row->items)
+    if (cell) cell->SetCellSize(cellSize);
   try {
     row->SetData(data[static_cast<size_t>(index)]);
   } catch (const std::exception& e) {
