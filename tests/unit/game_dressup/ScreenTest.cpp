@@ -477,3 +477,24 @@ TEST_F(DressUp, TheLayoutFollowsTheCanvasSize) {
 
 }  // namespace
 }  // namespace dressup
+
+namespace dressup {
+namespace {
+
+TEST_F(DressUp, TheCameraSlidesTheControlsOutOnlyWhenThePhotoScreenExists) {
+  Open();
+  s->Run(0.8);
+  screen->takeashotBtn->onClick.Invoke();
+  s->Run(0.6);
+  ExpectAt(screen->bottomRect->anchoredPosition(), {0, 0}, "no photo screen yet: the look stays as it is");
+
+  assets->layouts().RegisterAll({{"bgSelectionScr", [](engine::Node* parent) { return parent->AddChild("BG"); }}});
+  screen->takeashotBtn->onClick.Invoke();
+  s->Run(0.6);
+  ExpectAt(screen->bottomRect->anchoredPosition(), {0, -50 - screen->bottomHei}, "panel out");
+  ExpectAt(Pos(screen->takeashotBtn), {110, screen->bottomHei + 118}, "camera out");
+  ExpectAt(Pos(screen->backBtn), screen->backBtnPos, "back stays");
+}
+
+}  // namespace
+}  // namespace dressup

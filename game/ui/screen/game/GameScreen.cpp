@@ -426,8 +426,11 @@ void GameScreen::OnClickShuffleButton() {
 // ---- leaving ------------------------------------------------------------------------------
 
 void GameScreen::OnClickTakeAShotButton() {
+  UIManager* ui = UIManager::Instance();
+  // Until the photo screen is part of the game the look stays here rather than hiding its controls.
+  if (ui && !ui->CanSpawn("bgSelectionScr")) return engine::log::Info("GameScreen: the photo screen is not built yet");
   HideUIs();
-  if (UIManager* ui = UIManager::Instance()) ui->SpawnBGSelectionScreen();
+  if (ui) ui->SpawnBGSelectionScreen();
   HideDropGift();
 }
 
