@@ -316,3 +316,29 @@ TEST_F(DressUp, NewItemsCarryTheirBadge) {
 
 }  // namespace
 }  // namespace dressup
+
+namespace dressup {
+namespace {
+
+TEST_F(DressUp, ATabWhoseIconIsMissingStillShowsItsCategory) {
+  const fs::path scratch = s->dir / "data";
+  fs::create_directories(scratch / "TabIcons");
+  for (const auto& e : fs::directory_iterator(kData / "TabIcons"))
+    if (e.path().filename() != "16_Glasses.png") fs::copy_file(e.path(), scratch / "TabIcons" / e.path().filename());
+  auto factory = [](const engine::Bitmap& px, const std::string& name) {
+    return std::make_shared<engine::Texture>(nullptr, px.width, px.height, name);
+  };
+  assets.reset();
+  assets = std::make_unique<engine::Assets>(s->world, engine::DataFolder(scratch.string()), factory);
+  Open();
+  CoreUI::BodyTabItem* glasses = Tab("16_Glasses");
+  ASSERT_NE(glasses, nullptr) << "shown without its icon";
+  EXPECT_EQ(glasses->icon->sprite, nullptr);
+  ASSERT_NE(Tab("14_Shoes"), nullptr);
+  EXPECT_NE(Tab("14_Shoes")->icon->sprite, nullptr);
+  SelectTab("16_Glasses");
+  EXPECT_EQ(screen->GetCurrentTab()->categoryName, "16_Glasses");
+}
+
+}  // namespace
+}  // namespace dressup

@@ -1,6 +1,9 @@
 #include "game/ui/screen/game/BodyTabItem.h"
 
+#include "engine/assets/DataFolder.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/ui/manager/UIManager.h"
@@ -21,9 +24,18 @@ void BodyTabItem::Init(int index, const SimpleDoll::Tool::CategoryData& data) {
     node().SetActive(true);
     return;
   }
-  // The tab shows once its icon is in; a missing icon leaves the tab hidden (logged by the loader).
+  // The tab shows once its icon is in; without an icon file it shows at once, iconless, so a
+  // broken data folder never hides a whole category.
+  const std::string path = "TabIcons/" + data.categoryName + ".png";
+  auto* files = world().Get<engine::DataFolder>();
+  if (!files || !files->Exists(path)) {
+    engine::log::Warn("tab icon {} is missing", path);
+    icon->sprite = nullptr;
+    node().SetActive(true);
+    return;
+  }
   engine::Ref<BodyTabItem> self(this);
-  ui->LoadImagePackaged(icon.Get(), "TabIcons/" + data.categoryName + ".png", [self] {
+  ui->LoadImagePackaged(icon.Get(), path, [self] {
     if (self) self->node().SetActive(true);
   });
 }
