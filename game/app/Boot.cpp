@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ui/general/UIHooks.h"
+#include "game/ui/screen/game/GameServices.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"

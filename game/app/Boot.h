@@ -24,6 +24,7 @@ class AnalyticsSink;
 }
 namespace CoreUI {
 struct UIHooks;
+struct GameServices;
 }
 
 namespace game {
@@ -51,6 +52,7 @@ class Session {
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;
   std::unique_ptr<CoreUI::UIHooks> hooks;
+  std::unique_ptr<CoreUI::GameServices> services;
   // The doll's skeleton (shared by the player and the opponent) and its track names.
   std::shared_ptr<const engine::SkeletonData> doll;
   std::vector<std::string> dollTracks;

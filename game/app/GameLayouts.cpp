@@ -7,7 +7,11 @@
 #include "engine/skeleton/SkeletonRenderer.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
+#include "game/ui/popup/buy_item/BuyItemPopup.h"
+#include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
 namespace game {
@@ -41,6 +45,10 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"opponent", opponent},
       {"homeScr", CoreUI::BuildHomeScreen},
       {"settingsPop", CoreUI::BuildSettingsPopup},
+      {"gameScr", CoreUI::BuildGameScreen},
+      {"buyItemPop", CoreUI::BuildBuyItemPopup},
+      {"confirmPop", CoreUI::BuildConfirmPopup},
+      {"dropGiftPop", CoreUI::BuildGiftDropPopup},
   });
 }
 

@@ -33,6 +33,8 @@
 #include "game/ui/general/LoadingText.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/general/UIHooks.h"
+#include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/ui/kit/UiKit.h"
@@ -276,6 +278,14 @@ void BuildMainScene(engine::App& app, Session& session) {
     return u ? u->UI_Height : 1920.0f;
   };
   world.Provide<CoreUI::UIHooks>(session.hooks.get());
+  // Advertisements and the screens still to come: unset slots answer "no advertisement" and
+  // "not made yet" until the service layer and those screens wire them.
+  session.services = std::make_unique<CoreUI::GameServices>();
+  session.services->isDropGiftPopupShowing = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    return u && u->dropGiftPop && u->dropGiftPop->IsShowing();
+  };
+  world.Provide<CoreUI::GameServices>(session.services.get());
 
   RegisterGameLayouts(world, session, *ui);
   main->SetActive(true);

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/character/CharacterController.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/game/GameScreen.h"
 
 namespace CoreUI {
 
@@ -49,6 +50,16 @@ void UIManager::HidePlayer() {
 void UIManager::SetPlayerPosInFirstLoading() { Place(*this, "Character", 0.44f, {0, -4, 0}); }
 void UIManager::SetPlayerPosInHome() { Place(*this, "Character", 0.47f, {0, -4, 0}); }
 void UIManager::SetPlayerPosInBGSelection() { Place(*this, "Character", 0.4f, {0, -1.5f, 0}); }
+// The zoom and its effect follow the dress-up screen's current category (its PlacePlayerUp).
+void UIManager::SetPlayerPosInGameUp() {
+  if (!player) return;
+  if (!gameScr) {
+    player->node().SetLayer(world().Layer("Character"));
+    ShowPlayer();
+    return;
+  }
+  gameScr->PlacePlayerUp();
+}
 void UIManager::SetPlayerPosInGameDown() { Place(*this, "Character", 0.46f, {0, -4.2f, 0}); }
 
 void UIManager::SetPlayerPosInScoring() {

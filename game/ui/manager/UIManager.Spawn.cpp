@@ -8,7 +8,11 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/buy_item/BuyItemPopup.h"
+#include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
 namespace CoreUI {
@@ -61,14 +65,29 @@ void UIManager::OnShowHomeScreen() {
 
 void UIManager::SpawnGameScreen(int id) {
   editArchiveId = id;
-  SpawnWithoutController(Group::Screens, "gameScr", false);
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this] {
+    if (!gameScr) return;
+    gameScr->node().SetAsLastSibling();
+    gameScr->Show();
+    if (themeId <= 0 && player) player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
+  });
 }
 void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
   themeId = -1;
   selectedThemeId = 0;
-  editArchiveId = -1;
-  (void)tempCostumes;  // worn by the dress-up screen's completion step once it lands
-  SpawnWithoutController(Group::Screens, "gameScr", false);
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this, tempCostumes] {
+    editArchiveId = -1;
+    if (!gameScr) return;
+    gameScr->node().SetAsLastSibling();
+    gameScr->Show();
+    if (!player) return;
+    player->QuickSetItem(tempCostumes);
+    player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
+  });
 }
 void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(Group::Screens, "bgSelectionScr", false); }
 void UIManager::SpawnPKScreen() { SpawnWithoutController(Group::Screens, "pkScr", false); }
@@ -77,9 +96,27 @@ void UIManager::SpawnPKCompletedScreen(bool) {
   SpawnWithoutController(Group::Screens, "pkCompletedScr", true);
 }
 void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(Group::Screens, "scoringScr", false); }
-void UIManager::SpawnConfirmPopup(int) { SpawnWithoutController(Group::Popups, "confirmPop", true); }
-void UIManager::SpawnBuyItemPopup(int, Action) { SpawnWithoutController(Group::Popups, "buyItemPop", true); }
-void UIManager::SpawnDropGiftPopup(int) { SpawnWithoutController(Group::Popups, "dropGiftPop", true); }
+void UIManager::SpawnConfirmPopup(int deleteId) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "confirmPop", true, BindTo(confirmPop, Group::Popups), [this, deleteId] {
+    if (confirmPop) confirmPop->Show(deleteId);
+  });
+}
+void UIManager::SpawnBuyItemPopup(int cost, Action completedAct) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct] {
+    if (buyItemPop) buyItemPop->Show(cost, completedAct);
+  });
+}
+void UIManager::SpawnDropGiftPopup(int value) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "dropGiftPop", true, BindTo(dropGiftPop, Group::Popups), [this, value] {
+    if (dropGiftPop) dropGiftPop->Show(value);
+  });
+}
 void UIManager::SpawnLeaderboardProgress(bool) {
   SpawnWithoutController(Group::Screens, "leaderboardScr", true);
 }

@@ -33,6 +33,10 @@ struct ItemData;
 
 namespace CoreUI {
 
+class BuyItemPopup;
+class ConfirmPopup;
+class GameScreen;
+class GiftDropPopup;
 class HomeScreen;
 class LoadingScreen;
 class SettingsPopupController;
@@ -83,6 +87,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
 
   // ---- references to spawned instances (empty until made, empty again once released) ----
   engine::Ref<HomeScreen> homeScr;
+  engine::Ref<GameScreen> gameScr;
+  engine::Ref<BuyItemPopup> buyItemPop;
+  engine::Ref<ConfirmPopup> confirmPop;
+  engine::Ref<GiftDropPopup> dropGiftPop;
   engine::Ref<SettingsPopupController> settingsPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
@@ -179,6 +187,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void SetPlayerPosInFirstLoading();
   void SetPlayerPosInHome();
   void SetPlayerPosInBGSelection();
+  void SetPlayerPosInGameUp();
   void SetPlayerPosInGameDown();
   void SetPlayerPosInScoring();
   void SetPlayerPosInComplete(bool isWin);

@@ -8,6 +8,7 @@
 #include "game/ui/general/WalletCounter.h"
 #include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
+#include "game/ui/general/pose/PoseTab.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
 namespace CoreUI {
@@ -78,6 +79,11 @@ Node* BuildHomeScreen(Node* parent) {
 
   // Down the sides.
   home->poseBtn = SideButton(root, "poseBtn", "smile", "Pose", {0, 0}, {112, 969});
+  // The pose tab unfolds upwards from just above the pose button.
+  PoseTab* poseTab = BuildPoseTab(root);
+  Anchored(&poseTab->node(), {0, 0});
+  poseTab->node().SetAnchoredPosition({112, 969 + 100});
+  AttachPoseTab(*home, *poseTab);
   home->dailyBtn = SideButton(root, "dailyBtn", "daily", "Daily", {0, 0}, {112, 762});
   home->leaderboardBtn = SideButton(root, "leaderboardBtn", "star", "Ranking", {0, 0}, {112, 555});
   Node* badge = kit::Child(&home->leaderboardBtn->node(), "progressNoti", {48, 48}, {58, 58});
