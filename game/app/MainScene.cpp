@@ -241,18 +241,10 @@ void BuildMainScene(engine::App& app, Session& session) {
   auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
   ui->transitionUI = transitionUI;
   ui->applicationVersion = PASTELIA_VERSION;
-  engine::Ref<CoreUI::ListVFXController> touch(touchVfx), snow(snowVfx);
-  ui->playTouchVfx = [touch](engine::Vec2 layoutPoint) {
-    if (!touch) return;
-    touch->Play(nullptr, false);
-    touch->node().SetAnchoredPosition(layoutPoint);  // the canvas centre is the layout origin
-    if (auto* s = CoreSound::SoundManager::Instance()) s->PlaySound("Tap");
-  };
-  ui->showSnowVfx = [snow](bool show) {
-    if (!snow) return;
-    if (show) snow->Play(nullptr, true);
-    else snow->node().SetActive(false);
-  };
+  ui->touchVfx = touchVfx;
+  ui->snowVfx = snowVfx;
+  ui->highestCanvas = canvas->GetComponent<engine::Canvas>();
+
   ui->loadingScr = loadingScr;
   ui->gameBG = bgImage;
   ui->player = doll;

@@ -15,6 +15,8 @@
 #include "engine/ui/UiTweens.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/SDKManager.h"
+#include "game/sound/SoundManager.h"
+#include "game/ui/general/vfx/VFXPlayer.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "game/system/CONFIG.h"
@@ -76,7 +78,10 @@ void UIManager::EndFirstLoading(bool waitMinTime) {
 void UIManager::Update() {
   // Touch feedback: a burst and a tap sound where the primary pointer went down.
   auto* events = world().Get<engine::EventSystem>();
-  if (events && events->IsPointerDownThisFrame() && playTouchVfx) playTouchVfx(events->LastPointerDown());
+  if (!events || !events->IsPointerDownThisFrame() || !touchVfx) return;
+  touchVfx->Play(nullptr, false);
+  touchVfx->node().SetAnchoredPosition(events->LastPointerDown());  // layout units from the canvas centre
+  if (auto* sound = CoreSound::SoundManager::Instance()) sound->PlaySound("Tap");
 }
 
 // ---- delayed actions ----------------------------------------------------------------------
@@ -177,11 +182,11 @@ void UIManager::SetHighestParent(engine::Node* object) {
 }
 
 void UIManager::ShowSnow() {
-  if (showSnowVfx) showSnowVfx(true);
+  if (snowVfx) snowVfx->Play(nullptr, true);
 }
 
 void UIManager::HideSnow() {
-  if (showSnowVfx) showSnowVfx(false);
+  if (snowVfx) snowVfx->node().SetActive(false);
 }
 
 // ---- the doll -----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/scene/Component.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Sequence.h"
 #include "game/extensions/BSingleton.h"
@@ -38,6 +39,7 @@ class ConfirmPopup;
 class GameScreen;
 class GiftDropPopup;
 class HomeScreen;
+class ListVFXController;
 class LoadingScreen;
 class SettingsPopupController;
 class TransitionUI;
@@ -56,12 +58,12 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<SimpleDoll::CharacterController> player;
   engine::Ref<engine::Node> highestParent;
   engine::Ref<engine::Text> notiTxt;
-  engine::Ref<engine::Canvas> highestCanvas;
+  engine::Ref<engine::Canvas> highestCanvas;  // its view converts touch positions
   engine::Ref<engine::Image> fadeImg;
   std::string defaultItems;  // starter outfits, one outfit string a line
-  // Touch feedback and snow are particle players; the scene wires what plays them.
-  std::function<void(engine::Vec2 layoutPoint)> playTouchVfx;
-  std::function<void(bool show)> showSnowVfx;
+  engine::Ref<ListVFXController> touchVfx;  // the burst where the screen is touched
+  engine::Ref<ListVFXController> snowVfx;   // the home screen's looping snow
+  engine::TexturePtr defaultArchiveTex;     // a look's picture when its screenshot fails
 
   // ---- values set at construction ----
   const std::string HOME_BG = "HOME_BG", PROGRESS_BG = "PROGRESS_BG", WIN_BG = "WIN_BG", LOSE_BG = "LOSE_BG",
