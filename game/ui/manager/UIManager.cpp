@@ -32,7 +32,10 @@ void UIManager::Awake() {
     const int opened = db->store()->GetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, 0);
     if (opened <= 4) db->store()->SetInt(DataCore::CONFIG::KEY_OPEN_APP_TIMES, opened + 1);
   }
-  if (auto* r = world().Get<engine::Renderer>()) MultiScreenUI(r->PixelWidth(), r->PixelHeight());
+  if (auto* r = world().Get<engine::Renderer>()) {
+    sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
+    MultiScreenUI(r->PixelWidth(), r->PixelHeight());
+  }
   HideNotification();
   isLoadBgConfigCompleted = false;
   if (fadeImg) fadeImg->node().SetActive(false);
@@ -76,6 +79,14 @@ void UIManager::EndFirstLoading(bool waitMinTime) {
 }
 
 void UIManager::Update() {
+  // A resized window re-lays the screens for its new shape (after a running transition, which
+  // resizing would cut short).
+  auto* r = world().Get<engine::Renderer>();
+  const bool sliding = transitionUI && transitionUI->IsLoading();
+  if (r && !sliding && (r->PixelWidth() != sizedFor_.x || r->PixelHeight() != sizedFor_.y)) {
+    sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
+    MultiScreenUI(r->PixelWidth(), r->PixelHeight());
+  }
   // Touch feedback: a burst and a tap sound where the primary pointer went down.
   auto* events = world().Get<engine::EventSystem>();
   if (!events || !events->IsPointerDownThisFrame() || !touchVfx) return;

@@ -225,6 +225,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
 
  private:
   engine::Task FirstFrame();
+  engine::Vec2 sizedFor_{0, 0};  // the output's pixel size the canvas sizes were made for
   engine::Task DelayFrames(int frame, Action act);
   engine::Task DelayTime(float time, Action act);
   engine::Task NotificationRoutine(std::string value, float duration);
