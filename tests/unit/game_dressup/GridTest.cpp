@@ -342,3 +342,36 @@ TEST_F(DressUp, ATabWhoseIconIsMissingStillShowsItsCategory) {
 
 }  // namespace
 }  // namespace dressup
+
+namespace dressup {
+namespace {
+
+// Play scripts find tabs, cells and the advertisement cell by name; a row put away must not
+// keep a name that a script would then find instead of the cell in sight.
+TEST_F(DressUp, TabsAndCellsAreNamedForScripts) {
+  SetSwitches({true, true, true});
+  Open();
+  for (auto& t : screen->tabs) {
+    if (t->node().activeSelf()) EXPECT_EQ(t->node().name(), "Tab " + t->myData.categoryName);
+  }
+
+  SelectTab("09_Dress");
+  CoreUI::BodyTypeItem* ad = Cell("IMMERSIVE_AD");
+  ASSERT_NE(ad, nullptr);
+  EXPECT_EQ(ad->node().name(), "IMMERSIVE_AD");
+  CoreUI::BodyTypeItem* gown = Cell("BallGown");
+  ASSERT_NE(gown, nullptr);
+  EXPECT_EQ(gown->node().name(), "09_Dress_BallGown");
+  EXPECT_EQ(s->world.Find("09_Dress_BallGown"), &gown->node());
+
+  // Eyebrows fill fewer rows than dresses: the dress names leave with the rows put away.
+  SelectTab("04_Eyebrows");
+  EXPECT_EQ(s->world.Find("09_Dress_BallGown"), nullptr);
+  EXPECT_EQ(s->world.Find("09_Dress_WeddingGown"), nullptr);
+  CoreUI::BodyTypeItem* arch = Cell("SoftArch");
+  ASSERT_NE(arch, nullptr);
+  EXPECT_EQ(s->world.Find("04_Eyebrows_SoftArch"), &arch->node());
+}
+
+}  // namespace
+}  // namespace dressup

@@ -80,6 +80,8 @@ TEST_F(Poses, AFreshInstallationHasPoseOneFreeAndSelectedAndTheOthersLocked) {
   for (int id = 2; id <= 4; ++id) EXPECT_TRUE(Locked(id)) << id;
   EXPECT_TRUE(Marked(1));
   for (int id = 2; id <= 4; ++id) EXPECT_FALSE(Marked(id)) << id;
+  // Scripts tap a pose by its name.
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(tab->items[id - 1]->node().name(), "Pose " + std::to_string(id));
 }
 
 TEST_F(Poses, APoseTapPlaysItsAnimationOnTheDollAndMovesTheMark) {

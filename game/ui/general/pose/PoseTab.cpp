@@ -36,6 +36,7 @@ void PoseItemController::Awake() {
 
 void PoseItemController::Init(int poseId) {
   id = poseId;
+  node().SetName("Pose " + std::to_string(id));
   auto* db = Db();
   const bool locked = id != 1 && !(db && db->GetUnlockedPose(id));
   if (adsGO) adsGO->SetActive(locked);
@@ -130,7 +131,7 @@ PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
   column->childAlignment = engine::TextAnchor::UpperCenter;
   poses = std::clamp(poses, 1, 4);
   for (int i = 0; i < poses; ++i) {
-    engine::Node* b = kit::Child(root, "pose" + std::to_string(i + 1), {140, 108}, {0, 0});
+    engine::Node* b = kit::Child(root, "Pose " + std::to_string(i + 1), {140, 108}, {0, 0});
     b->SetActive(false);
     auto* item = b->AddComponent<PoseItemController>();
     item->tab = tab;

@@ -18,6 +18,7 @@ void BodyTabItem::Awake() {
 void BodyTabItem::Init(int index, const SimpleDoll::Tool::CategoryData& data) {
   myIndex = index;
   myData = data;
+  node().SetName("Tab " + data.categoryName);
   SetNormalUI();
   UIManager* ui = UIManager::Instance();
   if (!ui || !icon) {

@@ -70,8 +70,11 @@ std::vector<BodyTypeItemData> BuildRows(const CategoryPtr& category, int perRow)
 // ---- the cell -----------------------------------------------------------------------------
 
 void BodyTypeItem::Awake() {
+  slotName_ = node().name();
   if (myBtn) myBtn->AddListener([this] { OnClickMyBtn(); });
 }
+
+void BodyTypeItem::ForgetName() { node().SetName(slotName_); }
 
 void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
   if (myBtn) myBtn->node().SetActive(false);
@@ -80,10 +83,13 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
   if (!category || !data) {
     myData = ItemData();
     thumbPath_.clear();
+    ForgetName();
     return;
   }
   myData = *data;
   const std::string key = myData.GetItemKey();
+  // Scripts and tests find a cell by the item it shows.
+  node().SetName(myData.itemName == DataCore::CONFIG::IMMERSIVE_AD ? std::string(DataCore::CONFIG::IMMERSIVE_AD) : key);
   if (myData.itemName == DataCore::CONFIG::IMMERSIVE_AD && AdCellsOn()) {
     ShowImmersiveAd();
     return;
@@ -252,6 +258,13 @@ void BodyTypeRowItem::SetData(const BodyTypeItemData& data) {
   const float w = CanvasWidth();
   content->SetAnchoredPosition({screen->direction < 0 ? -w : w, 0});
   slide_ = StartCoroutine(SlideIn(DELAY_TIME * static_cast<float>(data.index)));
+}
+
+void BodyTypeRowItem::OnDisable() {
+  // A row the list put away keeps no item names, so a name always finds the cell in sight.
+  if (node().activeSelf()) return;
+  for (auto& cell : items)
+    if (cell) cell->ForgetName();
 }
 
 engine::Task BodyTypeRowItem::SlideIn(float delay) {

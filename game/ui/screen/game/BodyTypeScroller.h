@@ -66,6 +66,8 @@ class BodyTypeItem : public engine::Component {
   bool IsCoinLocked() const;
   // The thumbnail this cell asked for last ("" for swatches and hidden cells).
   const std::string& thumbnailPath() const { return thumbPath_; }
+  // Back to the cell's layout name ("item" + its place in the row) while it shows nothing.
+  void ForgetName();
 
  protected:
   void Awake() override;
@@ -74,6 +76,7 @@ class BodyTypeItem : public engine::Component {
   void LoadThumbnail(const std::string& path);
   void Unlocked(const SimpleDoll::Tool::ItemData& item);
   std::string thumbPath_;
+  std::string slotName_;
   int loadGeneration_ = 0;
 };
 
@@ -88,6 +91,9 @@ class BodyTypeRowItem : public engine::Component {
 
   void SetData(const BodyTypeItemData& data);
   void RefreshCellView() { SetData(myData); }
+
+ protected:
+  void OnDisable() override;
 
  private:
   engine::Task SlideIn(float delay);
