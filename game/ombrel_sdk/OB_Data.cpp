@@ -56,6 +56,8 @@ std::optional<std::vector<RemoteConfigData>> OB_Data::ParseDefaults(const std::s
   return out;
 }
 
+const std::vector<RemoteConfigData>& OB_Data::Defaults() { return g_defaults; }
+
 const RemoteConfigData* OB_Data::GetRemoteConfigData(const std::string& key) {
   for (const auto& d : g_defaults)
     if (d.VariableName == key) return &d;

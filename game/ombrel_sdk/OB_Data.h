@@ -28,6 +28,8 @@ class OB_Data {
   // Parses the packaged defaults list; nullopt (logged) when it is not one.
   static std::optional<std::vector<RemoteConfigData>> ParseDefaults(const std::string& json);
   static const RemoteConfigData* GetRemoteConfigData(const std::string& key);
+  // The defaults list attached (empty when it was missing).
+  static const std::vector<RemoteConfigData>& Defaults();
 
   static int GetIntData(const std::string& key);
   static bool GetBoolData(const std::string& key);

@@ -1,7 +1,8 @@
 #pragma once
-// The service layer's event entry points. Events go to the analytics and attribution sink that
-// the program provides as a world service; before it exists (tests, tools) they are only logged
-// at debug level, so no caller ever depends on the service.
+// The service layer's event entry points. While a ServicesManager runs, events go through it
+// (queued in order until the services are ready); otherwise straight to the analytics and
+// attribution sink the program attached; without a sink (tests, tools) they are only logged at
+// debug level, so no caller ever depends on the service.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,12 @@ class SDKManager {
  public:
   // The sink events go to; null detaches (the program ends, a test world goes away).
   static void Attach(AnalyticsSink* sink);
+  static AnalyticsSink* Sink();
   static void AddTrackingEvent(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());
+  // Logs "af_sendEvent " + eventName.
   static void PushAFEvent(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());
+  // Logs each start of the desktop's stand-ins (attribution, general analytics, revenue).
+  static void Start();
 };
 
 }  // namespace OmbrelSDK

@@ -1,0 +1,35 @@
+#pragma once
+// The packaged defaults list "RemoteConfig/RemoteConfigData": one entry per remote key. Only
+// keys listed here are fetched, cached and readable through OB_Data.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ombrel_sdk/OB_Data.h"
+#include "sdk/providers/RemoteConfig.h"
+
+namespace engine {
+class DataFolder;
+}
+
+namespace OmbrelSDK {
+
+class OB_RemoteConfig {
+ public:
+  static constexpr const char* kPath = "RemoteConfig/RemoteConfigData.json";
+
+  OB_RemoteConfig() = default;
+  explicit OB_RemoteConfig(std::vector<RemoteConfigData> data) : _data(std::move(data)) {}
+
+  // Nullopt when the file is missing or not a defaults list (the caller logs "Remote Config not set").
+  static std::optional<OB_RemoteConfig> Load(const engine::DataFolder& data);
+
+  const std::vector<RemoteConfigData>& Data() const { return _data; }
+  // The declarations the remote-configuration provider reads documents against.
+  std::vector<ConfigKey> Keys() const;
+
+ private:
+  std::vector<RemoteConfigData> _data;
+};
+
+}  // namespace OmbrelSDK
