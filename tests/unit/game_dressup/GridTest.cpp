@@ -352,7 +352,9 @@ TEST_F(DressUp, TabsAndCellsAreNamedForScripts) {
   SetSwitches({true, true, true});
   Open();
   for (auto& t : screen->tabs) {
-    if (t->node().activeSelf()) EXPECT_EQ(t->node().name(), "Tab " + t->myData.categoryName);
+    if (t->node().activeSelf()) {
+      EXPECT_EQ(t->node().name(), "Tab " + t->myData.categoryName);
+    }
   }
 
   SelectTab("09_Dress");
