@@ -45,13 +45,17 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
   // 1. One load per key at a time.
   while (IsLoading(key)) co_await engine::NextFrame();
   loading_.push_back(key);
+  // Leaves the loading list however the routine ends; if it ends because the spawner itself is
+  // being torn down, there is no list left to touch.
   struct Done {
     std::vector<std::string>& list;
     std::string key;
+    std::weak_ptr<const void> owner;
     ~Done() {
+      if (owner.expired()) return;
       if (auto it = std::find(list.begin(), list.end(), key); it != list.end()) list.erase(it);
     }
-  } done{loading_, key};
+  } done{loading_, key, LifeToken()};
 
   // 2. The group's layer unless a parent was given.
   Node* parent = parentRef ? parentRef.Get() : Parent(group);
