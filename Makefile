@@ -21,12 +21,12 @@ test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
 	$(MAKE) --no-print-directory asan-test
 
-# The routine and scene tests again under AddressSanitizer: g++ coroutine frames
-# are where lifetime bugs hide.
+# The routine, scene and game-shell tests again under AddressSanitizer: g++ coroutine
+# frames are where lifetime bugs hide.
 asan-test: deps
 	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
-	cmake --build build/asan -j $(JOBS) --target engine_core_tests engine_scene_tests
-	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(engine_core|engine_scene)\.'
+	cmake --build build/asan -j $(JOBS) --target engine_core_tests engine_scene_tests game_shell_tests
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(engine_core|engine_scene|game_shell)\.'
 
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
 bench: build
