@@ -1,0 +1,209 @@
+// The advertising core over the house-ad network: the ads switch, rewarded ads (earned, no fill,
+// closed early), interstitial pacing with its overlay, revenue events.
+#include <gtest/gtest.h>
+
+#include "ServicesFixture.h"
+#include "engine/ui/Button.h"
+#include "game/ombrel_sdk/mediation/CoordinatorAds.h"
+#include "game/ui/ads/HouseAdViews.h"
+
+namespace {
+
+using OmbrelSDK::AdFill;
+using OmbrelSDK::MediationManager;
+using servicestest::Options;
+using servicestest::Scene;
+
+// A started scene: the remote document from a file, the ads switch decided, the formats loaded.
+class Ads : public ::testing::Test {
+ protected:
+  std::unique_ptr<Scene> Start(AdFill fill = AdFill::Fill, const std::string& document = "{}") {
+    sdktest::WriteRaw(dir / "server.json", document);
+    Options o;
+    o.source = dir / "server.json";
+    o.fill = fill;
+    auto s = std::make_unique<Scene>(dir, o);
+    EXPECT_TRUE(s->StepUntil([&] { return s->qc->Decided(); }));
+    s->Run(1.0);  // the network starts and the first loads finish
+    return s;
+  }
+  engine::Node* Overlay(Scene& s) { return s.world.Find(HouseAds::HouseAdOverlay::kName); }
+  void TapClose(Scene& s) {
+    engine::Node* close = s.world.Find(std::string(HouseAds::HouseAdOverlay::kName) + "/" +
+                                       HouseAds::HouseAdOverlay::kCloseName);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->activeInHierarchy());
+    close->GetComponent<engine::Button>()->onClick.Invoke();
+    s.Step();
+  }
+  sdktest::TempDir dir;
+};
+
+TEST(AdRetry, BackOffDoublesUpTo64Seconds) {
+  const float expected[] = {2, 4, 8, 16, 32, 64, 64, 64};
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(OmbrelSDK::RetryDelaySeconds(i + 1), expected[i]) << i + 1;
+}
+
+TEST_F(Ads, RewardedPaysOnlyWhenWatchedToTheEnd) {
+  auto s = Start();
+  ASSERT_TRUE(s->mediation->MediationIsReady);
+  ASSERT_TRUE(s->mediation->_rewardAd->IsReady());
+  std::vector<bool> answers;
+  s->mediation->ShowRewarded([&](bool earned) { answers.push_back(earned); });
+  s->Step();
+  ASSERT_NE(Overlay(*s), nullptr);
+  EXPECT_TRUE(MediationManager::IsShowingAds);
+  s->Run(2.0);
+  TapClose(*s);  // before the countdown ends
+  s->Run(6.0);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(Overlay(*s), nullptr);
+  EXPECT_FALSE(MediationManager::IsShowingAds);
+
+  ASSERT_TRUE(s->mediation->_rewardAd->IsReady());  // reloaded after the close
+  s->mediation->ShowRewarded([&](bool earned) { answers.push_back(earned); });
+  s->world.time.timeScale = 0;  // the countdown runs on real time
+  s->Run(5.2);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  TapClose(*s);
+  s->Run(1.0);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+TEST_F(Ads, RewardedWithoutFillAnswersFalseWithTheNotice) {
+  const AdFill modes[] = {AdFill::NoFill, AdFill::Fail};
+  for (AdFill mode : modes) {
+    SCOPED_TRACE(OmbrelSDK::ToString(mode));
+    sdktest::TempDir profile;
+    sdktest::WriteRaw(profile / "server.json", "{}");
+    Options o;
+    o.source = profile / "server.json";
+    o.fill = mode;
+    Scene s(profile, o);
+    ASSERT_TRUE(s.StepUntil([&] { return s.qc->Decided(); }));
+    s.Run(1.0);
+    std::vector<bool> answers;
+    s.mediation->ShowRewarded([&](bool earned) { answers.push_back(earned); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(s.ui->notiTxt->text(), "No Ads Available");
+    EXPECT_EQ(Overlay(s), nullptr);
+    // Switching the network to fill brings an ad without waiting out the back-off.
+    s.mediation->SetAdMode(AdFill::Fill);
+    s.Run(1.0);
+    EXPECT_TRUE(s.mediation->_rewardAd->IsReady());
+  }
+}
+
+TEST_F(Ads, InterstitialPacing) {
+  auto s = Start(AdFill::Fill, R"({"ads_interval": 30})");
+  ASSERT_TRUE(MediationManager::IsInitialize);
+  s->Run(31);
+  // Fewer than two tab changes: never.
+  s->db->SetAmountClickTab(1);
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  s->db->SetAmountClickTab(2);
+  ASSERT_TRUE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  // The overlay first, the interstitial 0.3 s + 0.3 s later.
+  EXPECT_TRUE(OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive());
+  EXPECT_EQ(Overlay(*s), nullptr);
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::ShowInterAds());  // not twice
+  s->Run(0.5);
+  EXPECT_EQ(Overlay(*s), nullptr);
+  s->Run(0.2);
+  ASSERT_NE(Overlay(*s), nullptr);
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive());  // hidden once displayed
+  EXPECT_EQ(s->prefs->GetInt("af_inters_displayed_times", 0), 1);
+  TapClose(*s);
+  EXPECT_LT(s->mediation->_interAd->_timeInter, 0.1f);  // counting again from the close
+  s->Run(10);
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  sdktest::LogRecorder log;
+  s->mediation->ShowInterstitials(false);
+  EXPECT_TRUE(log.Has(engine::log::Level::Info, "Interstitial threshold not reacherd 20 sec left"));
+  s->Run(21);
+  EXPECT_TRUE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+}
+
+TEST_F(Ads, SwitchesThatHoldInterstitialsBack) {
+  const struct {
+    const char* document;
+  } cases[] = {{R"({"hide_inter_ads": true, "ads_interval": 0})"}};
+  for (const auto& c : cases) {
+    auto s = Start(AdFill::Fill, c.document);
+    s->db->SetAmountClickTab(2);
+    s->Run(1);
+    EXPECT_FALSE(OmbrelSDK::CoordinatorAds::ShowInterAds()) << c.document;
+  }
+  // Without the loading overlay the interstitial shows at once (same profile: the cached
+  // "hide_inter_ads" stays until a document says otherwise).
+  auto s = Start(AdFill::Fill, R"({"show_inter_ads_loading": false, "hide_inter_ads": false, "ads_interval": 0})");
+  s->db->SetAmountClickTab(2);
+  ASSERT_TRUE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive());
+  s->Step();
+  EXPECT_NE(Overlay(*s), nullptr);
+}
+
+TEST_F(Ads, TheSwitchOffMeansNoAdvertisementAtAll) {
+  auto s = Start(AdFill::Fill, R"({"hien_qc": false, "ads_interval": 0})");
+  EXPECT_FALSE(s->qc->AdsOn());
+  s->Run(3);
+  EXPECT_FALSE(s->mediation->MediationIsReady);
+  s->db->SetAmountClickTab(2);
+  EXPECT_FALSE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  std::vector<bool> answers;
+  s->mediation->ShowRewarded([&](bool earned) { answers.push_back(earned); });
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  s->Run(1);
+  EXPECT_EQ(Overlay(*s), nullptr);
+  EXPECT_EQ(s->world.Find("HouseBanner"), nullptr);
+}
+
+TEST_F(Ads, PaidImpressionsReportWellFormedRevenue) {
+  auto s = Start(AdFill::Fill, R"({"ads_interval": 0})");
+  s->db->SetAmountClickTab(2);
+  ASSERT_TRUE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  s->Run(1);
+  TapClose(*s);
+  const auto events = s->Events();
+  const nlohmann::json* impression = nullptr;
+  std::vector<std::string> attribution;
+  for (const auto& e : events) {
+    if (e["name"] == "ad_impression") impression = &e;
+    if (e["channel"] == "attribution") attribution.push_back(e["name"]);
+  }
+  ASSERT_NE(impression, nullptr);
+  const auto& p = (*impression)["params"];
+  for (const char* key : {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency"})
+    EXPECT_TRUE(p[key].is_string()) << key;
+  EXPECT_TRUE(p["value"].is_number());
+  EXPECT_GT(p["value"].get<double>(), 0);
+  EXPECT_EQ(p["currency"], "USD");
+  EXPECT_EQ(p["ad_format"], "INTER");
+  for (const char* name : {"af_inters_api_called", "af_inters_ad_eligible", "af_inters_displayed",
+                           "af_inters_displayed_1_times", "ad_revenue"})
+    EXPECT_NE(std::find(attribution.begin(), attribution.end(), name), attribution.end()) << name;
+}
+
+TEST(AdImpressions, QueuedUntilTheServicesAreReady) {
+  sdktest::TempDir dir;
+  Options o;
+  o.online = false;
+  o.source = dir / "none.json";
+  Scene s(dir, o);
+  OmbrelSDK::AdInfo info;
+  info.adUnitId = "u";
+  info.format = "BANNER";
+  info.revenue = 0.001;
+  s.mediation->ReportPaid(info);
+  s.mediation->ReportPaid(info);
+  EXPECT_EQ(s.mediation->QueuedImpressions(), 2u);
+  s.net.SetOverride(engine::NetOverride::Online);
+  s.Step();
+  EXPECT_EQ(s.mediation->QueuedImpressions(), 0u);
+  int impressions = 0;
+  for (const auto& n : s.EventNames()) impressions += n == "ad_impression";
+  EXPECT_EQ(impressions, 2);
+}
+
+}  // namespace
