@@ -64,6 +64,7 @@ TEST_F(Hint, ThemesShowTheirTextPictureAndHintItemsWithTheSwitchChoosingTheSet) 
     ASSERT_NE(hint->bg->sprite, nullptr) << "the packaged picture loads";
     const auto& table = c.switchList ? screen->switchHintData : screen->hintData;
     EXPECT_EQ(SlotIcons(), Thumbs(table[static_cast<size_t>(c.theme - 1)].items));
+    EXPECT_EQ(hint->titleTxt->text(), table[static_cast<size_t>(c.theme - 1)].title);
     hint->ClosePopup(nullptr);
     s->Run(0.5);
   }

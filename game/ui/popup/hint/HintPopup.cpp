@@ -103,6 +103,7 @@ void HintPopup::Fill(int themeId) {
       break;
     }
   std::vector<std::string> keys;
+  if (titleTxt) titleTxt->SetText("Theme");
   if (replacing) {
     backgroundPath = "ReplaceBg/HintBG/" + std::to_string(themeId) + ".jpg";
     if (description) description->SetText(replacing->replaceData.description);
@@ -116,7 +117,10 @@ void HintPopup::Fill(int themeId) {
     const auto& texts = switched ? SwitchDescriptions : Descriptions;
     if (description && at < texts.size()) description->SetText(texts[at]);
     const auto& table = HintTable(switched);
-    if (at < table.size()) keys = table[at].items;
+    if (at < table.size()) {
+      keys = table[at].items;
+      if (titleTxt && !table[at].title.empty()) titleTxt->SetText(table[at].title);
+    }
   }
   if (bg) ui->LoadImagePackaged(bg.Get(), backgroundPath, {});
   ShowItems(keys);
@@ -166,7 +170,8 @@ engine::Node* BuildHintPopup(engine::Node* parent) {
 
   Node* title = kit::Child(content, "title", {640, 180}, {0, 600});
   kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Theme", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  popup->titleTxt = kit::AddLabel(title, "titleTxt", "Theme", 56, {560, 130}, {0, 12});
+  popup->titleTxt->color = kit::kCream;
   Node* star = kit::Child(title, "star", {96, 96}, {-330, 40});
   kit::AddImage(star, "UI/star.png");
   star->AddComponent<AutoRotateAngle>()->myRect = star;

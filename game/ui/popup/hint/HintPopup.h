@@ -51,6 +51,7 @@ class HintPopup : public BasePopupController {
   engine::Ref<engine::Image> bg;
   engine::Ref<engine::Button> startBtn;
   engine::Ref<engine::Text> description;
+  engine::Ref<engine::Text> titleTxt;  // the theme's title from its hint list
   std::vector<engine::Ref<RecommendItem>> items;
   engine::Ref<engine::Node> nativeAd, immersiveAd;
   const std::array<std::string, 10> Descriptions{
