@@ -108,7 +108,7 @@ void HouseAdNetwork::ShowFullScreen(const std::string& unit, const std::string& 
   }
   u.loaded = false;
   const float reward = u.format == AdFormat::Rewarded ? rewardSeconds : 0.0f;
-  auto* overlay = HouseAds::HouseAdOverlay::Build(overlayParent.Get(), HouseAds::CardAt(nextCard_++), reward);
+  auto* overlay = NewOverlay(reward);
   overlay_ = overlay;
   engine::log::Info("house ad: {} {} shown", info.format, unit);
   overlay->onClose = [this, weak, info] {
@@ -127,6 +127,21 @@ void HouseAdNetwork::ShowFullScreen(const std::string& unit, const std::string& 
     if (l && l->displayed) l->displayed(info);
     if (l && l->revenuePaid) l->revenuePaid(info);
   });
+}
+
+HouseAds::HouseAdOverlay* HouseAdNetwork::NewOverlay(float rewardSeconds) {
+  if (last_) {
+    last_->node().SetName("HouseAdOverlay (closed)");
+    world().Destroy(&last_->node());
+  }
+  auto* overlay = HouseAds::HouseAdOverlay::Build(overlayParent.Get(), HouseAds::CardAt(nextCard_++), rewardSeconds);
+  last_ = overlay;
+  return overlay;
+}
+
+void HouseAdNetwork::Start() {
+  if (!overlayParent || last_) return;
+  NewOverlay(0)->node().SetActive(false);
 }
 
 void HouseAdNetwork::SetViewShown(const std::string& unit, bool shown) {

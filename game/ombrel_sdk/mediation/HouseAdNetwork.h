@@ -72,6 +72,7 @@ class HouseAdNetwork : public engine::Component {
   // frame); "hidden" when the player closes it; "reward" when a rewarded countdown ends.
   void ShowFullScreen(const std::string& unit, const std::string& placement = {});
   bool ShowingFullScreen() const { return static_cast<bool>(overlay_); }
+  // From the start there is one (inactive) overlay, so "HouseAdOverlay" always names one node.
   HouseAds::HouseAdOverlay* Overlay() const { return overlay_.Get(); }
   // Banners and medium rectangles: the view appears once loaded and while shown.
   void SetViewShown(const std::string& unit, bool shown);
@@ -84,9 +85,12 @@ class HouseAdNetwork : public engine::Component {
   static double RevenueOf(AdFormat format);
 
  protected:
+  void Start() override;
   void Update() override;
 
  private:
+  // The overlay of the next full-screen ad, replacing the last (closed) one.
+  HouseAds::HouseAdOverlay* NewOverlay(float rewardSeconds);
   struct Unit {
     AdFormat format = AdFormat::Interstitial;
     std::weak_ptr<AdListener> listener;
@@ -107,7 +111,8 @@ class HouseAdNetwork : public engine::Component {
   double now_ = 0;
   int nextCard_ = 0;
   bool initialized_ = false;
-  engine::Ref<HouseAds::HouseAdOverlay> overlay_;
+  engine::Ref<HouseAds::HouseAdOverlay> overlay_;  // the ad on screen
+  engine::Ref<HouseAds::HouseAdOverlay> last_;     // the newest overlay, shown or closed
 };
 
 }  // namespace OmbrelSDK

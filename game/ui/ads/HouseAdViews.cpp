@@ -101,7 +101,8 @@ void HouseAdOverlay::Close() {
   if (closed_) return;
   closed_ = true;
   Action done = onClose;
-  world().Destroy(&node());
+  // Kept, inactive, until the next ad replaces it: checks can see that the ad went away.
+  node().SetActive(false);
   if (done) done();
 }
 

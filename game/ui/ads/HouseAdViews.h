@@ -44,8 +44,9 @@ class HouseAdOverlay : public engine::Component {
   bool IsRewarded() const { return rewardSeconds_ > 0; }
   bool RewardEarned() const { return earned_; }
   float SecondsLeft() const { return left_; }
-  // Closes as the close button does.
+  // Closes as the close button does; the node stays, inactive, until the next ad replaces it.
   void Close();
+  bool Closed() const { return closed_; }
 
  protected:
   void Update() override;

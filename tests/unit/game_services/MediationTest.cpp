@@ -27,7 +27,11 @@ class Ads : public ::testing::Test {
     s->Run(1.0);  // the network starts and the first loads finish
     return s;
   }
-  engine::Node* Overlay(Scene& s) { return s.world.Find(HouseAds::HouseAdOverlay::kName); }
+  // The full-screen ad on screen, or null.
+  engine::Node* Overlay(Scene& s) {
+    engine::Node* n = s.world.Find(HouseAds::HouseAdOverlay::kName);
+    return n && n->activeInHierarchy() ? n : nullptr;
+  }
   void TapClose(Scene& s) {
     engine::Node* close = s.world.Find(std::string(HouseAds::HouseAdOverlay::kName) + "/" +
                                        HouseAds::HouseAdOverlay::kCloseName);
@@ -65,6 +69,8 @@ TEST_F(Ads, RewardedPaysOnlyWhenWatchedToTheEnd) {
   s->world.time.timeScale = 0;  // the countdown runs on real time
   s->Run(5.2);
   EXPECT_EQ(answers, std::vector<bool>{true});
+  // One node answers to the name, so scripts can tap its close button.
+  EXPECT_EQ(s->world.FindAll(HouseAds::HouseAdOverlay::kName).size(), 1u);
   TapClose(*s);
   s->Run(1.0);
   EXPECT_EQ(answers, std::vector<bool>{true});
@@ -86,7 +92,7 @@ TEST_F(Ads, RewardedWithoutFillAnswersFalseWithTheNotice) {
     s.mediation->ShowRewarded([&](bool earned) { answers.push_back(earned); });
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_EQ(s.ui->notiTxt->text(), "No Ads Available");
-    EXPECT_EQ(Overlay(s), nullptr);
+    EXPECT_EQ(Ads::Overlay(s), nullptr);
     // Switching the network to fill brings an ad without waiting out the back-off.
     s.mediation->SetAdMode(AdFill::Fill);
     s.Run(1.0);
