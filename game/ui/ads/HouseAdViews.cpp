@@ -15,10 +15,10 @@ namespace HouseAds {
 namespace {
 constexpr HouseCard kCards[] = {
     {"Fashion battles!", "Dress for the theme, beat your rival and win hearts and keys.", "Battle now", "UI/vs_emblem.png"},
-    {"Your own rooms", "Spend keys on furniture and decorate three cosy rooms.", "Decorate", "UI/panel_lilac.png"},
-    {"Photo studio", "Pose your doll, pick a background and keep the look in your gallery.", "Take a photo", "UI/camera_corner_tl.png"},
+    {"Your own rooms", "Spend keys on furniture and decorate three cosy rooms.", "Decorate", "UI/Icons/rooms.png"},
+    {"Photo studio", "Pose your doll, pick a background and keep the look in your gallery.", "Take a photo", "UI/Icons/camera.png"},
     {"Daily bonus", "Come back every day for seven days of gifts.", "Claim", "UI/gift_box.png"},
-    {"New outfits", "Climb the leaderboard to unlock whole characters' wardrobes.", "See more", "UI/star.png"},
+    {"New outfits", "Climb the leaderboard to unlock whole characters' wardrobes.", "See more", "UI/Icons/star.png"},
 };
 }  // namespace
 
@@ -46,8 +46,9 @@ HouseAdOverlay* HouseAdOverlay::Build(engine::Node* parent, const HouseCard& car
   engine::Node* pic = Child(panel, "adPicture", {420, 420}, {0, 130});
   auto* img = AddImage(pic, card.picture);
   img->preserveAspect = true;
-  auto* body = AddLabel(panel, "adBody", card.body, 44, {780, 220}, {-0.0f, -230}, false);
+  auto* body = AddLabel(panel, "adBody", card.body, 46, {760, 220}, {0, -230}, false);
   body->color = kInk;
+  body->wrap = true;
   engine::Button* cta = AddButton(panel, "adCtaBtn", "UI/button_primary.png", {520, 150}, {0, -470});
   AddLabel(&cta->node(), "label", card.cta, 52, {480, 120}, {0, 6});
 
@@ -125,6 +126,9 @@ HouseBannerView* HouseBannerView::Build(engine::Node* parent, const std::string&
   auto* body = AddLabel(root, "adBody", card.body, mrec ? 38 : 28, {size.x - 260, mrec ? 160.0f : 60.0f},
                         mrec ? engine::Vec2{0, -230} : engine::Vec2{-60, -40}, false);
   body->color = kInk;
+  body->wrap = true;
+  body->bestFit = true;
+  body->minFontSize = 20;
   AddLabel(root, "adTag", "AD", 28, {80, 44}, {size.x / 2 - 60, size.y / 2 - 30}, false)->color = kInk;
   auto* self = root->AddComponent<HouseBannerView>();
   engine::Button* b = root->AddComponent<engine::Button>();
