@@ -27,7 +27,7 @@ InterAdsCustomController* InterAdsCustomController::Build(engine::Node* parent) 
   auto* dim = n->AddComponent<engine::Image>();
   dim->color = engine::Color::FromHex("#2A1630").WithAlpha(0.75f);
   dim->raycastTarget = true;  // no taps reach the screen while the ad is on its way
-  CoreUI::kit::AddLabel(n, "interAdsTxt", "Advertisement", 60, {800, 120}, {0, 0});
+  CoreUI::kit::AddLabel(n, "interAdsTxt", "Advertisement", 60, {800, 120}, {0, 0})->color = CoreUI::kit::kCream;
   auto* group = n->AddComponent<engine::CanvasGroup>();
   auto* self = n->AddComponent<InterAdsCustomController>();
   self->myGroup = group;
