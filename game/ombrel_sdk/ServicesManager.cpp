@@ -1,6 +1,8 @@
 #include "game/ombrel_sdk/ServicesManager.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -63,6 +65,15 @@ void ServicesManager::Awake() {
   if (_remoteConfigData) OB_Utils::Log("Remote Config setup success");
   else OB_Utils::Log("Remote Config not set", LogType::Warning);
   StartCoroutine(StartUp());
+}
+
+void ServicesManager::Update() {
+  if (!settleFetches || fetchesInFlight_ == 0) return;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(http.totalTimeoutMs + 2000);
+  while (fetchesInFlight_ > 0 && std::chrono::steady_clock::now() < limit) {
+    if (world().mainQueue.PendingCount() > 0) world().mainQueue.Drain();
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void ServicesManager::OnDestroy() {
@@ -151,8 +162,10 @@ void ServicesManager::FetchDataAsync() {
     return;
   }
   engine::Ref<ServicesManager> self(this);
+  ++fetchesInFlight_;
   remote_->Fetch(remoteSource, [self](const FetchOutcome& outcome) {
     if (!self) return;
+    --self->fetchesInFlight_;
     if (!outcome.ok) OnRemoteConfigFetched.Raise(false);
     if (!self) return;
     switch (self->remote_->LastFetchState()) {
@@ -175,8 +188,11 @@ void ServicesManager::GetRemoteConfig() {
     return;
   }
   engine::Ref<ServicesManager> self(this);
+  ++fetchesInFlight_;
   remote_->Fetch(remoteSource, [self](const FetchOutcome&) {
-    if (!self || !self->remote_) return;
+    if (!self) return;
+    --self->fetchesInFlight_;
+    if (!self->remote_) return;
     self->remote_->Activate();
     self->ApplyActivated();
   });

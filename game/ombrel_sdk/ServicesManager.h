@@ -42,6 +42,9 @@ class ServicesManager : public OB_Singleton<ServicesManager> {
   // (CategoryController::Init) and the coordinator (BackgroundRemoteConfigHandle).
   std::function<void(const std::string&)> onDataItem;
   std::function<void(const std::string&)> onBgRemoteConfig;
+  // On the virtual clock frames outrun a transfer; with this set a frame waits for a fetch in
+  // flight (at most its own time limit), so scripted runs see the same order as real ones.
+  bool settleFetches = false;
 
   // ---- state ----
   static bool IsReady;
@@ -70,6 +73,7 @@ class ServicesManager : public OB_Singleton<ServicesManager> {
 
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -91,6 +95,7 @@ class ServicesManager : public OB_Singleton<ServicesManager> {
   std::vector<Pending> pending_;
   std::unique_ptr<RemoteConfig> remote_;
   std::vector<std::string> sessionSent_;
+  int fetchesInFlight_ = 0;
 };
 
 }  // namespace OmbrelSDK

@@ -54,6 +54,7 @@ struct Options {
   bool mediation = true;        // the ads switch, the mediation and the overlay
   OmbrelSDK::AdFill fill = OmbrelSDK::AdFill::Fill;
   bool startServices = true;
+  bool settleFetches = false;
 };
 
 struct Scene {
@@ -117,6 +118,7 @@ struct Scene {
       services->remoteSource = o.source;
       services->cachePath = dir / "remote_config.json";
       services->http = o.http;
+      services->settleFetches = o.settleFetches;
       services->onDataItem = [this](const std::string& s) { dataItems.push_back(s); };
       services->onBgRemoteConfig = [this](const std::string& s) { bgConfigs.push_back(s); };
     }

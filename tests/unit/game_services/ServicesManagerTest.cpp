@@ -160,6 +160,20 @@ TEST(ServicesStartUp, EventsQueuedBeforeReadinessGoOutFirstInOrder) {
   EXPECT_EQ(events.back()["name"], "after_ready");
 }
 
+// Scripted runs on the virtual clock: both fetches and the activation land within one frame.
+TEST(ServicesStartUp, SettledFetchesLandWithinTheFrame) {
+  sdktest::TempDir dir;
+  sdktest::WriteRaw(dir / "server.json", R"({"ads_interval": 5})");
+  Options o;
+  o.mediation = false;
+  o.source = dir / "server.json";
+  o.settleFetches = true;
+  Scene s(dir, o);
+  s.Step();
+  EXPECT_EQ(s.fetched, std::vector<bool>{true});
+  EXPECT_EQ(OmbrelSDK::OB_Data::GetIntData("ads_interval"), 5);
+}
+
 TEST(ServicesStartUp, SessionTimersRunOnGameTime) {
   sdktest::TempDir dir;
   sdktest::WriteRaw(dir / "server.json", "{}");
