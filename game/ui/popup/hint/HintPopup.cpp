@@ -170,7 +170,7 @@ engine::Node* BuildHintPopup(engine::Node* parent) {
 
   Node* title = kit::Child(content, "title", {640, 180}, {0, 600});
   kit::AddImage(title, "UI/popup_title.png");
-  popup->titleTxt = kit::AddLabel(title, "titleTxt", "Theme", 56, {560, 130}, {0, 12});
+  popup->titleTxt = kit::AddLabel(title, "titleTxt", "Theme", 48, {560, 130}, {0, 12});
   popup->titleTxt->color = kit::kCream;
   Node* star = kit::Child(title, "star", {96, 96}, {-330, 40});
   kit::AddImage(star, "UI/star.png");
