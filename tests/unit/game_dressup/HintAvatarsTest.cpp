@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/character/CharacterEffect.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/manager/AssetsManager.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
@@ -111,6 +112,38 @@ TEST_F(Hint, StartClosesThePopupBeforeTheDollMakesItsEntrance) {
   s->Run(0.5);
   EXPECT_FALSE(hint->node().activeSelf());
   EXPECT_TRUE(appearance->activeSelf());
+}
+
+// The battle look asks for the hint popup a quarter of a second after the screen's Show; a free
+// look never does. The spawner builds the popup's layout when asked, so the build time tells.
+TEST_F(DressUp, ABattleLookAsksForTheHintPopupAQuarterSecondAfterShow) {
+  std::vector<double> builtAt;
+  assets->layouts().Register("hintPop", [this, &builtAt](engine::Node* parent) {
+    builtAt.push_back(s->world.time.time);
+    return parent->AddChild("hintPop");
+  });
+  engine::Node* n = s->root->AddChild("AssetsManager");
+  auto* am = n->AddComponent<CoreUI::AssetsManager>();
+  am->screenTrans = n->AddChild("screens");
+  am->popupTrans = n->AddChild("popups");
+  am->assetTrans = n->AddChild("assets");
+  am->furnitureTrans = n->AddChild("rooms");
+  s->Step();
+
+  s->ui->themeId = -1;
+  screen->Show();
+  s->Run(1.0);
+  EXPECT_TRUE(builtAt.empty()) << "a free look has no hint";
+
+  s->ui->themeId = 5;
+  const double shown = s->world.time.time;
+  screen->Show();
+  s->Run(0.2);
+  EXPECT_TRUE(builtAt.empty()) << "not before a quarter of a second";
+  s->Run(0.3);
+  ASSERT_EQ(builtAt.size(), 1u);
+  EXPECT_NEAR(builtAt[0] - shown, 0.25, 2.5 / 60);
+  CoreUI::AssetsManager::ResetInstance();
 }
 
 TEST(AutoRotate, WobblesToTheFinishAndBackAfterEachPause) {
