@@ -9,6 +9,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/storage/Preferences.h"
 #include "game/character/CategoryController.h"
+#include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/CheckQC.h"
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/OB_Utils.h"
@@ -298,7 +299,9 @@ engine::Task ServicesManager::CheckAdsRemoteConfig() {
   co_await waitReady;
   OB_Utils::Log("Banner and native ad network ready");
   if (native && second && second->initNative) Guarded("native ads", second->initNative);
+  AppOpenAdManager* aoa = AppOpenAdManager::Instance();
   if (openAds && second && second->initAppOpen) Guarded("app-open ads", [second] { second->initAppOpen(true); });
+  else if (openAds && aoa) Guarded("app-open ads", [aoa] { aoa->Init(true); });
   else endFirstLoading();
   if (collapsible && second && second->allowCollapsible) {
     Guarded("collapsible banner", second->allowCollapsible);

@@ -1,5 +1,6 @@
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 
+#include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/CheckQC.h"
 #include "game/ombrel_sdk/OB_Config.h"
 #include "game/ombrel_sdk/OB_Data.h"
@@ -24,6 +25,23 @@ bool ShowInterAds() {
   if (!m->_interAd->IsReady() || (overlay && overlay->IsActive())) return false;
   if (OB_Data::GetBoolData("show_inter_ads_loading") && overlay) overlay->ShowInter();
   else m->ShowInterstitials(false);
+  return true;
+}
+
+bool ShowResumeAds() {
+  auto* ui = CoreUI::UIManager::Instance();
+  if (ui && ui->isFirstLoading) return false;
+  if (!CheckQC::Instance || !CheckQC::Instance->CheckCondition()) return false;
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (!db || !(db->GetTutId() > 1 || db->GetCanShowResume())) return false;
+  if (MediationManager::IsSkipResumeAds || !OB_Data::GetBoolData(OB_Config::RESUME_ADS)) return false;
+  if (MediationManager::IsShowingAds) return false;
+  if (auto* aoa = AppOpenAdManager::Instance(); aoa && aoa->_isDisplayed) return false;
+  auto* m = MediationManager::Exists() ? MediationManager::Instance() : nullptr;
+  if (!m || !m->_interAd || !m->_interAd->_isInit || !m->_interAd->IsReady()) return false;
+  auto* overlay = InterAds::InterAdsCustomController::Instance();
+  if (!overlay || overlay->IsActive()) return false;
+  overlay->ShowResume();
   return true;
 }
 

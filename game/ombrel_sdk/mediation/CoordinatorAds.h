@@ -8,6 +8,8 @@ namespace OmbrelSDK::CoordinatorAds {
 // the interstitial itself); false when a rule held it back.
 bool ShowInterAds();
 void HideInterAds();
+// The resume interstitial: the overlay, then an interstitial that ignores "ads_interval".
+bool ShowResumeAds();
 bool IsInteAdsLoadingActive();
 inline void PauseAppWhenShowAd() {}
 inline void UnpauseAppWhenCloseAd() {}

@@ -31,6 +31,7 @@ const char* FormatLabel(AdFormat format) {
     case AdFormat::Rewarded: return "REWARDED";
     case AdFormat::Banner: return "BANNER";
     case AdFormat::Mrec: return "MREC";
+    case AdFormat::AppOpen: return "Open Ads";
   }
   return "?";
 }
@@ -41,6 +42,7 @@ double HouseAdNetwork::RevenueOf(AdFormat format) {
     case AdFormat::Rewarded: return 0.02;
     case AdFormat::Banner: return 0.0005;
     case AdFormat::Mrec: return 0.002;
+    case AdFormat::AppOpen: return 0.008;
   }
   return 0;
 }

@@ -26,7 +26,7 @@ enum class AdFill { Fill, NoFill, Fail, Off };
 bool ParseAdFill(const std::string& text, AdFill* out);
 const char* ToString(AdFill mode);
 
-enum class AdFormat { Interstitial, Rewarded, Banner, Mrec };
+enum class AdFormat { Interstitial, Rewarded, Banner, Mrec, AppOpen };
 // The label sent as "ad_format".
 const char* FormatLabel(AdFormat format);
 
@@ -79,6 +79,8 @@ class HouseAdNetwork : public engine::Component {
   void DestroyView(const std::string& unit);
   bool ViewShown(const std::string& unit) const;
 
+  // Real seconds this network has run.
+  double Now() const { return now_; }
   // Runs `fn` after `seconds` of real time.
   void After(float seconds, std::function<void()> fn);
 

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include "engine/scene/Node.h"
+#include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ombrel_sdk/mediation/CoordinatorAds.h"
+#include "game/system/DataBaseManager.h"
 #include "game/ombrel_sdk/OB_Utils.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/ombrel_sdk/ServicesManager.h"
@@ -26,7 +29,44 @@ void MediationManager::Awake() {
   _rewardAd = node().AddComponent<Rewarded>();
   _bannerAd = node().AddComponent<Banner>();
   _mrecAd = node().AddComponent<Mrec>();
+  if (!node().GetComponent<AppOpenAdManager>()) node().AddComponent<AppOpenAdManager>()->network = network;
   servicesListener_ = ServicesManager::onServicesInitSuccess.Add([this] { OnServicesInitSuccess(); });
+}
+
+void MediationManager::Update() {
+  if (stateCheckScreenShot != 1) return;
+  countTimeCheckScreenShot += world().time.unscaledDeltaTime;
+  if (countTimeCheckScreenShot >= kResumeSeconds) stateCheckScreenShot = 2;
+}
+
+void MediationManager::OnApplicationFocus(bool focused) {
+  if (!focused) {
+    countTimeCheckScreenShot = 0;
+    stateCheckScreenShot = 1;
+    return;
+  }
+  const int state = stateCheckScreenShot;
+  countTimeCheckScreenShot = 0;
+  stateCheckScreenShot = 0;
+  if (state == 2 || IsShowingAds) return;
+  StartCoroutine(ResumeAfterReturn());
+}
+
+engine::Task MediationManager::ResumeAfterReturn() {
+  auto wait = engine::WaitSecondsRealtime(kResumeSeconds);
+  co_await wait;
+  auto* db = DataCore::DataBaseManager::Instance();
+  auto* aoa = AppOpenAdManager::Instance();
+  const bool guideDone = db && (db->GetTutId() > 1 || db->GetCanShowResume());
+  if (guideDone && !IsSkipResumeAds && OB_Data::GetBoolData("resume_ads") && !IsShowingAds &&
+      !(aoa && aoa->_isDisplayed)) {
+    try {
+      CoordinatorAds::ShowResumeAds();
+    } catch (...) {
+    }
+  }
+  auto* ui = CoreUI::UIManager::Instance();
+  if (!(ui && ui->isFirstLoading)) IsSkipResumeAds = false;
 }
 
 void MediationManager::OnDestroy() {

@@ -53,6 +53,11 @@ class MediationManager : public OB_Singleton<MediationManager> {
   const std::string& MREC_ID() const { return MREC_ANDROID_ID; }
 
   bool MediationIsReady = false;
+  // The focus watch of the resume advertisement: 0 idle, 1 focus lost and counting, 2 focus
+  // lost for at least 0.5 s while the game kept running (a system overlay, not a real leave).
+  float countTimeCheckScreenShot = 0;
+  int stateCheckScreenShot = 0;
+  static constexpr float kResumeSeconds = 0.5f;
   Interstitials* _interAd = nullptr;
   Rewarded* _rewardAd = nullptr;
   Banner* _bannerAd = nullptr;
@@ -82,9 +87,12 @@ class MediationManager : public OB_Singleton<MediationManager> {
 
  protected:
   void Awake() override;
+  void Update() override;
+  void OnApplicationFocus(bool focused) override;
   void OnDestroy() override;
 
  private:
+  engine::Task ResumeAfterReturn();
   void OnServicesInitSuccess();
   std::vector<nlohmann::json> _listTempImpressionData;
   int servicesListener_ = 0;

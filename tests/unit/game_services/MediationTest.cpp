@@ -4,6 +4,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/ui/Button.h"
+#include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/ui/ads/HouseAdViews.h"
 
@@ -210,6 +211,125 @@ TEST(AdImpressions, QueuedUntilTheServicesAreReady) {
   int impressions = 0;
   for (const auto& n : s.EventNames()) impressions += n == "ad_impression";
   EXPECT_EQ(impressions, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The first loading screen is up from the start; the document decides the app-open ad.
+std::unique_ptr<Scene> StartWithLoading(sdktest::TempDir& dir, const std::string& document, bool loadingScreen) {
+  sdktest::WriteRaw(dir / "server.json", document);
+  Options o;
+  o.source = dir / "server.json";
+  o.loadingScreen = loadingScreen;
+  auto s = std::make_unique<Scene>(dir, o);
+  EXPECT_TRUE(s->StepUntil([&] { return s->qc->Decided(); }));
+  return s;
+}
+
+engine::Node* ShownAd(Scene& s) {
+  engine::Node* n = s.world.Find(HouseAds::HouseAdOverlay::kName);
+  return n && n->activeInHierarchy() ? n : nullptr;
+}
+
+const char* kAppOpen = R"({"show_open_ads": true, "show_open_ads_first_open": true})";
+
+TEST(AppOpenAd, ShowsOverTheFirstLoadingAndClosingEndsIt) {
+  sdktest::TempDir dir;
+  auto s = StartWithLoading(dir, kAppOpen, true);
+  s->Run(1.0);
+  ASSERT_NE(ShownAd(*s), nullptr);
+  ASSERT_NE(OmbrelSDK::AppOpenAdManager::Instance(), nullptr);
+  EXPECT_TRUE(OmbrelSDK::AppOpenAdManager::Instance()->_isDisplayed);
+  EXPECT_TRUE(s->loading->IsShowing());  // the start-up left the loading to the ad
+  s->Run(2.0);
+  EXPECT_TRUE(s->loading->IsShowing());
+  ShownAd(*s)->Find(HouseAds::HouseAdOverlay::kCloseName)->GetComponent<engine::Button>()->onClick.Invoke();
+  s->Run(1.5);  // no minimum wait: the transition only
+  EXPECT_FALSE(s->loading->IsShowing());
+  EXPECT_FALSE(s->ui->isFirstLoading);
+  bool openAdsImpression = false;
+  for (const auto& e : s->Events())
+    if (e["name"] == "ad_impression" && e["params"]["ad_format"] == "Open Ads") openAdsImpression = true;
+  EXPECT_TRUE(openAdsImpression);
+}
+
+TEST(AppOpenAd, NeverShowsOnceTheFirstLoadingIsOver) {
+  sdktest::TempDir dir;
+  sdktest::LogRecorder log;
+  auto s = StartWithLoading(dir, kAppOpen, false);
+  s->Run(2.0);
+  EXPECT_EQ(ShownAd(*s), nullptr);
+  EXPECT_TRUE(log.Has(engine::log::Level::Info, " AOA: Loading done, cancel AOA"));
+}
+
+TEST(AppOpenAd, WithoutOneTheStartUpEndsTheLoadingAfterItsMinimum) {
+  sdktest::TempDir dir;
+  auto s = StartWithLoading(dir, R"({"show_open_ads": false})", true);
+  s->Run(2.0);
+  EXPECT_TRUE(s->loading->IsShowing());
+  s->Run(3.0);  // 3.5 s minimum and the 1 s transition
+  EXPECT_FALSE(s->loading->IsShowing());
+  EXPECT_EQ(ShownAd(*s), nullptr);
+}
+
+// The resume interstitial after a return to the game.
+TEST(ResumeAd, RulesOfTheReturn) {
+  enum class Away { Short, LongWhileRunning };
+  const struct {
+    const char* what;
+    bool guideDone;
+    Away away;
+    bool rewardedUp;
+    bool resumeAds;
+    bool expectAd;
+  } cases[] = {
+      {"a real leave", true, Away::Short, false, true, true},
+      {"a system overlay kept the game running", true, Away::LongWhileRunning, false, true, false},
+      {"a rewarded ad is on screen", true, Away::Short, true, true, false},
+      {"still in the first-steps guide", false, Away::Short, false, true, false},
+      {"resume_ads off", true, Away::Short, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdktest::TempDir dir;
+    sdktest::WriteRaw(dir / "server.json", c.resumeAds ? R"({"ads_interval": 30})" : R"({"resume_ads": false})");
+    Options o;
+    o.source = dir / "server.json";
+    Scene s(dir, o);
+    ASSERT_TRUE(s.StepUntil([&] { return s.qc->Decided(); }));
+    s.Run(1.0);
+    if (c.guideDone) s.db->SetCanShowResume();
+    // The first return after the first loading only clears the start-up's skip flag.
+    EXPECT_TRUE(MediationManager::IsSkipResumeAds);
+    s.world.BroadcastFocus(false);
+    s.Step();
+    s.world.BroadcastFocus(true);
+    s.Run(1.5);
+    EXPECT_FALSE(MediationManager::IsSkipResumeAds);
+    EXPECT_EQ(ShownAd(s), nullptr);
+
+    if (c.rewardedUp) {
+      s.mediation->ShowRewarded([](bool) {});
+      s.Step();
+      ASSERT_NE(ShownAd(s), nullptr);
+    }
+    s.world.BroadcastFocus(false);
+    s.Run(c.away == Away::Short ? 0.2 : 0.8);
+    s.world.BroadcastFocus(true);
+    s.Run(0.6);
+    if (c.expectAd) {
+      EXPECT_TRUE(s.interAds->IsActive());  // the overlay first: resume ads ignore the interval
+      s.Run(0.7);
+      EXPECT_NE(ShownAd(s), nullptr);
+      EXPECT_EQ(s.prefs->GetInt("af_inters_displayed_times", 0), 1);
+    } else {
+      EXPECT_FALSE(s.interAds->IsActive());
+      s.Run(0.7);
+      EXPECT_EQ(s.prefs->GetInt("af_inters_displayed_times", 0), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/system/DataBaseManager.h"
 #include "game/system/InterAdsCustomController.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "sdk/providers/AnalyticsSink.h"
 
 namespace servicestest {
@@ -55,6 +56,7 @@ struct Options {
   OmbrelSDK::AdFill fill = OmbrelSDK::AdFill::Fill;
   bool startServices = true;
   bool settleFetches = false;
+  bool loadingScreen = false;  // the first loading screen is up from the start
 };
 
 struct Scene {
@@ -72,6 +74,7 @@ struct Scene {
   OmbrelSDK::CheckQC* qc = nullptr;
   OmbrelSDK::MediationManager* mediation = nullptr;
   InterAds::InterAdsCustomController* interAds = nullptr;
+  CoreUI::LoadingScreen* loading = nullptr;
   std::vector<bool> fetched;       // every OnRemoteConfigFetched, in order
   std::vector<std::string> dataItems, bgConfigs;
   int fetchedListener = 0;
@@ -123,6 +126,11 @@ struct Scene {
       services->onBgRemoteConfig = [this](const std::string& s) { bgConfigs.push_back(s); };
     }
     root->SetActive(true);
+    if (o.loadingScreen) {
+      loading = root->AddChild("LoadingScreen")->AddComponent<CoreUI::LoadingScreen>();
+      ui->loadingScr = loading;
+      loading->Show();
+    }
     Step();
   }
   ~Scene() {
