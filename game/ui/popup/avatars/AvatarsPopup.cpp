@@ -220,14 +220,14 @@ engine::Node* BuildAvatarsPopup(engine::Node* parent) {
   backdropBtn->pressedScale = 1;
   popup->backgroundBtn = backdropBtn;
 
-  Node* content = kit::Child(root, "content", {960, 1180}, {0, 0});
+  Node* content = kit::Child(root, "content", {960, 1100}, {0, 0});
   kit::AddImage(content, "UI/popup_frame.png", true);
   popup->content = content;
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 560});
+  Node* title = kit::Child(content, "title", {640, 180}, {0, 520});
   kit::AddImage(title, "UI/popup_title.png");
   kit::AddLabel(title, "titleTxt", "Profile", 64, {560, 130}, {0, 12})->color = kit::kCream;
 
-  Node* big = kit::Child(content, "currentAvatar", {300, 300}, {0, 300});
+  Node* big = kit::Child(content, "currentAvatar", {300, 300}, {0, 260});
   kit::AddImage(big, "UI/avatar_frame.png");
   Node* bigPic = kit::Child(big, "picture", {260, 260}, {0, 0});
   auto* bigImg = bigPic->AddComponent<engine::Image>();
@@ -235,23 +235,25 @@ engine::Node* BuildAvatarsPopup(engine::Node* parent) {
   popup->currentAvatar = bigImg;
 
   // The name plate: the field and its edit button.
-  Node* plate = kit::Child(content, "namePlate", {600, 120}, {0, 80});
+  Node* plate = kit::Child(content, "namePlate", {600, 120}, {0, 40});
   kit::AddImage(plate, "UI/name_plate.png", true);
   Node* field = kit::Child(plate, "nameInput", {440, 100}, {-40, 0});
   auto* fieldImg = field->AddComponent<engine::Image>();
   fieldImg->color = engine::Color::White().WithAlpha(0);
   fieldImg->raycastTarget = true;
   auto* input = field->AddComponent<engine::InputField>();
+  // Light text on the violet plate.
   input->textComponent = kit::AddLabel(field, "text", "", 52, {440, 100}, {0, 0});
+  input->textComponent->color = kit::kCream;
   input->placeholder = kit::AddLabel(field, "placeholder", "Your name", 48, {440, 100}, {0, 0}, false);
-  input->placeholder->color = kit::kInk.WithAlpha(0.45f);
-  input->caretColor = kit::kInk;
+  input->placeholder->color = kit::kCream.WithAlpha(0.6f);
+  input->caretColor = kit::kCream;
   input->characterLimit = AvatarsPopup::LIMIT_CHARACTERS;
   popup->nameInput = input;
   popup->editBtn = kit::AddButton(plate, "editBtn", "UI/button_round_rose.png", {96, 96}, {240, 0}, "smile");
 
   // The avatar row: eight cards in a horizontally scrolling strip.
-  Node* strip = kit::Child(content, "scrollRect", {860, 260}, {0, -170});
+  Node* strip = kit::Child(content, "scrollRect", {860, 260}, {0, -190});
   auto* stripImg = strip->AddComponent<engine::Image>();
   stripImg->color = engine::Color::White().WithAlpha(0);
   stripImg->raycastTarget = true;
@@ -292,9 +294,11 @@ engine::Node* BuildAvatarsPopup(engine::Node* parent) {
     popup->items.push_back(item);
   }
 
-  popup->settingBtn = kit::AddButton(content, "settingBtn", "UI/button_round_violet.png", {130, 130}, {-300, -440},
+  popup->settingBtn = kit::AddButton(content, "settingBtn", "UI/button_secondary.png", {360, 120}, {0, -410},
                                      "settings");
-  popup->trueCloseBtn = kit::AddButton(content, "trueCloseBtn", "UI/button_close.png", {110, 110}, {420, 540});
+  if (Node* icon = popup->settingBtn->node().Find("icon")) icon->SetAnchoredPosition({-110, 4});
+  kit::AddLabel(&popup->settingBtn->node(), "label", "Settings", 44, {220, 90}, {40, 4});
+  popup->trueCloseBtn = kit::AddButton(content, "trueCloseBtn", "UI/button_close.png", {110, 110}, {420, 500});
   return root;
 }
 
