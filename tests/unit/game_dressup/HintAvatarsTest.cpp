@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/character/CharacterEffect.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/hint/HintPopup.h"
@@ -304,6 +305,19 @@ TEST_F(Avatars, ANameIsStoredWhenThePopupGoesAnyWay) {
   pop->backgroundBtn->onClick.Invoke();
   s->Run(0.5);
   EXPECT_EQ(s->db->GetDisplayName(), "Kiki");
+}
+
+TEST_F(Avatars, WithoutSlotsTheMediationFlagIsSet) {
+  pop->setSkipResumeAds = nullptr;
+  pop->isSkipResumeAds = nullptr;
+  OmbrelSDK::MediationManager::IsSkipResumeAds = false;
+  OpenPopup();
+  pop->OnClickEditBtn();
+  EXPECT_TRUE(OmbrelSDK::MediationManager::IsSkipResumeAds);
+  s->world.BroadcastFocus(false);
+  s->world.BroadcastFocus(true);
+  s->Run(0.7);
+  EXPECT_FALSE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "cleared 0.55 s after the focus came back";
 }
 
 TEST_F(Avatars, FocusBackClearsTheResumeFlagAfterAMoment) {

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/extensions/NameFilter.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/CONFIG.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/general/UIHooks.h"
@@ -176,11 +177,12 @@ void AvatarsPopup::OnClickSettingButton() {
 
 void AvatarsPopup::SkipResumeAds(bool skip) {
   if (setSkipResumeAds) RunAction([this, skip] { setSkipResumeAds(skip); }, "resume-ad flag");
+  else OmbrelSDK::MediationManager::IsSkipResumeAds = skip;
 }
 
 void AvatarsPopup::OnApplicationFocus(bool focused) {
   if (!focused || !node().activeInHierarchy()) return;
-  bool skipping = false;
+  bool skipping = OmbrelSDK::MediationManager::IsSkipResumeAds;
   if (isSkipResumeAds) Guarded("reading the resume-ad flag", [this, &skipping] { skipping = isSkipResumeAds(); });
   if (!skipping) return;
   StopCoroutine(clearSkip_);

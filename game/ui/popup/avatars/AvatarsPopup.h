@@ -48,8 +48,8 @@ class AvatarsPopup : public BasePopupController {
   engine::Ref<engine::ScrollRect> scrollRect;
   std::vector<engine::Ref<AvatarItem>> items;
   engine::Ref<AvatarItem> currentItem;
-  // The mediation facade's flag that keeps the keyboard's focus loss from showing an
-  // app-resume advertisement; wired by the scene, empty slots do nothing.
+  // The flag that keeps the keyboard's focus loss from showing an app-resume advertisement:
+  // the mediation facade's IsSkipResumeAds unless these slots stand in for it (tests).
   std::function<void(bool)> setSkipResumeAds;
   std::function<bool()> isSkipResumeAds;
 
