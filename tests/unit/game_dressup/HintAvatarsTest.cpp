@@ -85,6 +85,21 @@ TEST_F(Hint, EveryThemeHasAPictureAndEveryHintItemAThumbnail) {
   }
 }
 
+TEST_F(Hint, TheAdvertisementSlotFollowsTheNativeAndImmersiveSwitches) {
+  struct Case {
+    bool native, immersive, nativeShown, immersiveShown;
+  } cases[] = {{true, false, true, false}, {true, true, false, true}, {false, true, false, false}, {false, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "native " << c.native << " immersive " << c.immersive);
+    SetSwitches({true, c.native, c.immersive});
+    ShowTheme(1);
+    EXPECT_EQ(On(hint->nativeAd), c.nativeShown);
+    EXPECT_EQ(On(hint->immersiveAd), c.immersiveShown);
+    hint->ClosePopup(nullptr);
+    s->Run(0.5);
+  }
+}
+
 TEST_F(Hint, AReplacingConfigurationBringsItsOwnTextAndHidesTheSpareSlots) {
   CoreUI::BackgroundConfigData entry;
   entry.id = 4;
