@@ -7,8 +7,10 @@
 #include "engine/skeleton/SkeletonRenderer.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
+#include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
@@ -49,6 +51,8 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"buyItemPop", CoreUI::BuildBuyItemPopup},
       {"confirmPop", CoreUI::BuildConfirmPopup},
       {"dropGiftPop", CoreUI::BuildGiftDropPopup},
+      {"hintPop", CoreUI::BuildHintPopup},
+      {"avatarsPop", CoreUI::BuildAvatarsPopup},
   });
 }
 

@@ -1,4 +1,10 @@
-// The game's own play-script commands: network switching and the screen the coordinator shows.
+// The game's own play-script commands: network switching, the screen the coordinator shows, and
+// for the dress-up scripts what a rewarded advertisement answers, keys, drags, a look's bonus,
+// the confirm popup and a battle look started straight on a theme.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "engine/platform/Reachability.h"
@@ -7,9 +13,13 @@
 #include "engine/testing/Driver.h"
 #include "engine/testing/PreferenceCommands.h"
 #include "engine/testing/ScriptRunner.h"
+#include "engine/ui/EventSystem.h"
 #include "game/app/Boot.h"
+#include "game/character/CharacterController.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 
 namespace game {
@@ -52,6 +62,118 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     if (shown == a) return true;
     *why = "the screen shown is \"" + shown + "\", not \"" + a + "\"";
     return false;
+  });
+
+  // rewarded earned|failed|closed|none: stands in for the rewarded advertisement itself — every
+  // later one is watched to its reward, fails, is closed before its reward (no answer at all), or
+  // there is none to show. (`ads fill|nofill|fail|off` drives the house-ad network instead.)
+  // The services are made with the main scene, after the commands are registered.
+  runner.Add("rewarded", [this](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::GameServices* svc = services.get();
+    if (!svc) return *why = "no game services yet", false;
+    using Rewarded = CoreUI::GameServices::Rewarded;
+    if (a == "earned") svc->showRewarded = [](Rewarded done) { if (done) done(true); };
+    else if (a == "failed") svc->showRewarded = [](Rewarded done) { if (done) done(false); };
+    else if (a == "closed") svc->showRewarded = [](Rewarded) {};
+    else if (a == "none") svc->showRewarded = nullptr;
+    else return *why = "rewarded takes earned, failed, closed or none", false;
+    return true;
+  });
+
+  // key backspace|enter [COUNT]: keys for the focused text field.
+  runner.Add("key", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    std::istringstream in(a);
+    std::string name;
+    int count = 1;
+    in >> name;
+    if (!(in >> count)) count = 1;
+    const int code = name == "backspace" ? SDLK_BACKSPACE : name == "enter" ? SDLK_RETURN : 0;
+    if (!code || count < 1) return *why = "key takes backspace or enter and a count", false;
+    engine::EventSystem* es = d.app().events();
+    if (!es) return *why = "no event system", false;
+    for (int i = 0; i < count; ++i) es->Key(code);
+    d.Frame();
+    return true;
+  });
+
+  // drag NODE DX DY: a slow finger drag from the node's centre by DX, DY layout units (held
+  // still before release, so a scroll view stops where the finger stops).
+  runner.Add("drag", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t y = a.find_last_of(' ');
+    const size_t x = y == std::string::npos ? y : a.find_last_of(' ', y - 1);
+    if (x == std::string::npos) return *why = "drag needs NODE DX DY", false;
+    char* end = nullptr;
+    const std::string xs = a.substr(x + 1, y - x - 1), ys = a.substr(y + 1);
+    const float dx = std::strtof(xs.c_str(), &end);
+    if (*end) return *why = "drag needs NODE DX DY", false;
+    const float dy = std::strtof(ys.c_str(), &end);
+    if (*end) return *why = "drag needs NODE DX DY", false;
+    engine::Node* n = d.Find(a.substr(0, x), why);
+    if (!n) return false;
+    engine::EventSystem* es = d.app().events();
+    if (!es) return *why = "no event system", false;
+    const engine::Vec2 from = d.CenterOf(*n);
+    constexpr int kSteps = 20;
+    es->PointerDown(from, 0);
+    d.Frame();
+    for (int i = 1; i <= kSteps; ++i) {
+      es->PointerMove({from.x + dx * i / kSteps, from.y + dy * i / kSteps}, 0);
+      d.Frame();
+    }
+    for (int i = 0; i < 10; ++i) {
+      es->PointerMove({from.x + dx, from.y + dy}, 0);
+      d.Frame();
+    }
+    es->PointerUp({from.x + dx, from.y + dy}, 0);
+    d.Frame();
+    return true;
+  });
+
+  // expect look-bonus N: the bonus points the dress-up screen's submit computed.
+  runner.Add("expect look-bonus", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->gameScr) return *why = "no dress-up screen", false;
+    const std::string got = std::to_string(ui->gameScr->bonusPlayerPoint);
+    if (got == a) return true;
+    *why = "the bonus is " + got;
+    return false;
+  });
+
+  // open-confirm ID: the confirm popup for deleting saved look ID, as the archives screen opens it.
+  runner.Add("open-confirm", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    char* end = nullptr;
+    const long id = std::strtol(a.c_str(), &end, 10);
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (a.empty() || *end) return *why = "open-confirm takes a look id", false;
+    if (!ui) return *why = "no coordinator", false;
+    ui->SpawnConfirmPopup(static_cast<int>(id));
+    return true;
+  });
+
+  // start-look THEME: from the shown screen through the transition into a battle look on
+  // theme THEME (1 to 10), as the battle intro leaves it.
+  runner.Add("start-look", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    char* end = nullptr;
+    const long theme = std::strtol(a.c_str(), &end, 10);
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (a.empty() || *end || theme < 1 || theme > 10) return *why = "start-look takes a theme id 1 to 10", false;
+    if (!ui) return *why = "no coordinator", false;
+    ui->themeId = static_cast<int>(theme);
+    ui->selectedThemeId = static_cast<int>(theme);
+    ui->ShowTransition(
+        [] {
+          CoreUI::UIManager* u = CoreUI::UIManager::Instance();
+          if (!u) return;
+          if (auto* am = CoreUI::AssetsManager::Instance()) am->ReleaseAllScreen();
+          u->SetDefaultDropGift();
+          u->SpawnGameScreen(-1);
+        },
+        [] {
+          CoreUI::UIManager* u = CoreUI::UIManager::Instance();
+          if (u && u->player) u->player->ResetItem();
+        },
+        0.75f);
+    return true;
   });
 }
 

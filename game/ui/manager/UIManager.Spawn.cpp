@@ -8,8 +8,10 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
@@ -91,7 +93,13 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
 }
 void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(Group::Screens, "bgSelectionScr", false); }
 void UIManager::SpawnPKScreen() { SpawnWithoutController(Group::Screens, "pkScr", false); }
-void UIManager::SpawnHintPopup(int) { SpawnWithoutController(Group::Popups, "hintPop", true); }
+void UIManager::SpawnHintPopup(int id) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "hintPop", true, BindTo(hintPop, Group::Popups), [this, id] {
+    if (hintPop) hintPop->Show(id);
+  });
+}
 void UIManager::SpawnPKCompletedScreen(bool) {
   SpawnWithoutController(Group::Screens, "pkCompletedScr", true);
 }
@@ -160,7 +168,13 @@ void UIManager::SpawnDailyBonusPopup() {
   if (db && clock) db->SetShowedDailyBosnus(DataCore::Date::FromUtcSeconds(clock->UtcNow()));
 }
 void UIManager::SpawnLeaderBoardPopup() { SpawnWithoutController(Group::Popups, "leaderboardPop", true); }
-void UIManager::SpawnAvatarsPopup() { SpawnWithoutController(Group::Popups, "avatarsPop", true); }
+void UIManager::SpawnAvatarsPopup() {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "avatarsPop", true, BindTo(avatarsPop, Group::Popups), [this] {
+    if (avatarsPop) avatarsPop->Show();
+  });
+}
 void UIManager::SpawnRateView() { SpawnWithoutController(Group::Popups, "rateView", true); }
 void UIManager::SpawnCollectionScreen() { SpawnWithoutController(Group::Screens, "collectionScr", true); }
 void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(Group::Screens, "furnitureScr", true); }

@@ -34,10 +34,12 @@ struct ItemData;
 
 namespace CoreUI {
 
+class AvatarsPopup;
 class BuyItemPopup;
 class ConfirmPopup;
 class GameScreen;
 class GiftDropPopup;
+class HintPopup;
 class HomeScreen;
 class ListVFXController;
 class LoadingScreen;
@@ -94,6 +96,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<ConfirmPopup> confirmPop;
   engine::Ref<GiftDropPopup> dropGiftPop;
   engine::Ref<SettingsPopupController> settingsPop;
+  engine::Ref<HintPopup> hintPop;
+  engine::Ref<AvatarsPopup> avatarsPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
