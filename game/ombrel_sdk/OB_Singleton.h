@@ -24,19 +24,24 @@ template <typename T>
 class OB_Singleton : public engine::Component {
  public:
   static T* Instance() {
-    std::lock_guard lock(Mutex());
-    if (IsQuit()) return nullptr;
-    if (T* t = Slot().Get()) return t;
-    if (auto* found = dynamic_cast<T*>(game::SearchScene(typeid(T)))) {
-      Slot() = engine::Ref<T>(found);
-      return found;
+    engine::World* w = nullptr;
+    {
+      std::lock_guard lock(Mutex());
+      if (IsQuit()) return nullptr;
+      if (T* t = Slot().Get()) return t;
+      if (auto* found = dynamic_cast<T*>(game::SearchScene(typeid(T)))) {
+        Slot() = engine::Ref<T>(found);
+        return found;
+      }
+      w = OB_SingletonWorld::Get();
+      if (!w) return nullptr;
     }
-    engine::World* w = OB_SingletonWorld::Get();
-    if (!w) return nullptr;
+    // Made outside the lock: the new object registers itself (and takes the lock) as it is made.
     engine::Node* n = w->CreateRoot(T::kName);
     T* t = n->AddComponent<T>();
-    Slot() = engine::Ref<T>(t);
-    return t;
+    std::lock_guard lock(Mutex());
+    if (!Slot()) Slot() = engine::Ref<T>(t);
+    return Slot().Get();
   }
   static bool Exists() {
     std::lock_guard lock(Mutex());

@@ -2,7 +2,8 @@
 // The service layer's event entry points. While a ServicesManager runs, events go through it
 // (queued in order until the services are ready); otherwise straight to the analytics and
 // attribution sink the program attached; without a sink (tests, tools) they are only logged at
-// debug level, so no caller ever depends on the service.
+// debug level, so no caller ever depends on the service. Main thread only while a
+// ServicesManager runs (its queue is the main thread's).
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -333,3 +333,102 @@ TEST(ResumeAd, RulesOfTheReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<Scene> StartWith(sdktest::TempDir& dir, const std::string& document) {
+  sdktest::WriteRaw(dir / "server.json", document);
+  Options o;
+  o.source = dir / "server.json";
+  auto s = std::make_unique<Scene>(dir, o);
+  EXPECT_TRUE(s->StepUntil([&] { return s->qc->Decided(); }));
+  s->Run(1.0);
+  return s;
+}
+
+bool ViewShown(Scene& s, const char* name) {
+  engine::Node* n = s.world.Find(name);
+  return n && n->activeInHierarchy();
+}
+
+TEST(BannerAndMrec, ShownByTheirSwitchesOnceTheFirstLoadingIsOver) {
+  sdktest::TempDir dir;
+  auto s = StartWith(dir, R"({"show_collapsible_banner": false, "show_mrec_MAX": true})");
+  EXPECT_TRUE(ViewShown(*s, "HouseBanner"));
+  EXPECT_FALSE(ViewShown(*s, "HouseMrec"));  // no screen asked for it
+  s->ui->canShowMrec = true;
+  s->mediation->ResumeMrec();
+  s->Step();
+  EXPECT_TRUE(ViewShown(*s, "HouseMrec"));
+  // The overlay before an interstitial hides both; closing the ad brings them back.
+  s->interAds->ShowInter();
+  EXPECT_FALSE(ViewShown(*s, "HouseBanner"));
+  EXPECT_FALSE(ViewShown(*s, "HouseMrec"));
+  OmbrelSDK::CoordinatorAds::HideInterAds();
+  EXPECT_TRUE(ViewShown(*s, "HouseBanner"));
+  EXPECT_TRUE(ViewShown(*s, "HouseMrec"));
+  // A screen that no longer wants the rectangle clears the coordinator's flag.
+  s->mediation->ShowMrec(false);
+  EXPECT_FALSE(s->ui->canShowMrec);
+  EXPECT_FALSE(ViewShown(*s, "HouseMrec"));
+  int impressions = 0;
+  for (const auto& e : s->Events())
+    if (e["name"] == "ad_impression") ++impressions;
+  EXPECT_EQ(impressions, 2);  // one per view shown
+}
+
+TEST(BannerAndMrec, TheCollapsibleBannerReplacesTheMediationOne) {
+  sdktest::TempDir dir;
+  auto s = StartWith(dir, R"({"show_collapsible_banner": true, "show_mrec_MAX": false})");
+  s->Run(1.0);
+  EXPECT_EQ(s->world.Find("HouseBanner"), nullptr);
+  s->ui->canShowMrec = true;
+  s->mediation->ResumeMrec();
+  s->Run(1.0);
+  EXPECT_EQ(s->world.Find("HouseMrec"), nullptr);
+}
+
+// An interstitial that shows by another path while the overlay waits (a resume ad) takes the
+// overlay away with its pending request: one ad, not two.
+TEST(InterOverlay, AnAdShownMeanwhileEndsTheOverlaysRequest) {
+  sdktest::TempDir dir;
+  auto s = StartWith(dir, R"({"ads_interval": 0})");
+  s->db->SetAmountClickTab(2);
+  ASSERT_TRUE(OmbrelSDK::CoordinatorAds::ShowInterAds());
+  s->mediation->ShowInterstitials(true);
+  s->Step();
+  ASSERT_NE(ShownAd(*s), nullptr);
+  EXPECT_FALSE(s->interAds->IsActive());
+  sdktest::LogRecorder log;
+  s->Run(0.7);
+  EXPECT_FALSE(log.Has(engine::log::Level::Info, "Interstitial Ad not ready"));
+  EXPECT_EQ(s->prefs->GetInt("af_inters_displayed_times", 0), 1);
+  ShownAd(*s)->Find(HouseAds::HouseAdOverlay::kCloseName)->GetComponent<engine::Button>()->onClick.Invoke();
+  s->Step();
+  EXPECT_FALSE(MediationManager::IsShowingAds);
+}
+
+struct Probe : OmbrelSDK::OB_Singleton<Probe> {
+  static constexpr const char* kName = "Probe";
+  Probe() { RegisterSelf(this); }
+};
+
+TEST(OBSingleton, MakesOneWhenMissingAndNoneAfterDestruction) {
+  engine::World world;
+  Probe::Reset();
+  EXPECT_EQ(Probe::Instance(), nullptr);  // no world to make it in
+  Probe::SetWorld(&world);
+  Probe* p = Probe::Instance();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->node().name(), "Probe");
+  EXPECT_EQ(Probe::Instance(), p);
+  EXPECT_TRUE(Probe::Exists());
+  world.DestroyImmediate(&p->node());
+  EXPECT_EQ(Probe::Instance(), nullptr);  // not remade while the scene goes away
+  Probe::Reset();
+  EXPECT_NE(Probe::Instance(), nullptr);
+  Probe::SetWorld(nullptr);
+  Probe::Reset();
+}
+
+}  // namespace
