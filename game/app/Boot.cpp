@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ombrel_sdk/OB_Singleton.h"
 #include "game/ui/general/UIHooks.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ombrel_sdk/SDKManager.h"
@@ -22,6 +23,7 @@
 namespace game {
 
 Session::~Session() {
+  OmbrelSDK::OB_SingletonWorld::Get() = nullptr;
   OmbrelSDK::SDKManager::Attach(nullptr);
   OmbrelSDK::OB_Data::Detach();
 }
@@ -79,6 +81,9 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
 
   OmbrelSDK::AnalyticsOptions analytics;
   analytics.profileDir = session->profileDir;
+  analytics.postUrl = options.analyticsUrl;
+  session->remoteConfig = options.remoteConfig;
+  session->ads = options.ads;
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 

@@ -34,6 +34,9 @@ struct BootOptions {
   std::string profileDir;  // --profile; empty: the per-user folder
   std::string programPath;
   std::string net;         // --net: "online", "offline" or empty (the interfaces decide)
+  std::string remoteConfig;  // --remote-config: URL or file; empty: the embedded server document
+  std::string ads;           // --ads: fill|nofill|fail|off; empty: fill
+  std::string analyticsUrl;  // --analytics-url
   bool demo = false;       // --demo: the engine's widget demo instead of the game
 };
 
@@ -57,6 +60,9 @@ class Session {
   std::shared_ptr<const engine::SkeletonData> doll;
   std::vector<std::string> dollTracks;
   std::string profileDir;
+  // The service flags, read when the main scene makes the service objects.
+  std::string remoteConfig;
+  std::string ads;
 };
 
 // Null (with a log line saying why) when the profile is in use by another running game or

@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameScreen.h"
@@ -54,6 +55,21 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
       return false;
     }
     net->SetOverride(mode);
+    return true;
+  });
+
+  runner.Add("ads", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    OmbrelSDK::AdFill mode;
+    if (!OmbrelSDK::ParseAdFill(a, &mode) || mode == OmbrelSDK::AdFill::Off) {
+      *why = "ads takes fill, nofill or fail";
+      return false;
+    }
+    auto* m = OmbrelSDK::MediationManager::Exists() ? OmbrelSDK::MediationManager::Instance() : nullptr;
+    if (!m) {
+      *why = "there is no mediation in this scene";
+      return false;
+    }
+    m->SetAdMode(mode);
     return true;
   });
 

@@ -28,7 +28,13 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ombrel_sdk/CheckQC.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ombrel_sdk/SDKManager.h"
+#include "game/ombrel_sdk/ServicesManager.h"
+#include "game/ombrel_sdk/mediation/CoordinatorAds.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
+#include "game/system/InterAdsCustomController.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/general/LoadingText.h"
 #include "game/ui/general/TransitionUI.h"
@@ -134,6 +140,38 @@ void OpenAudio(engine::World& world, Session& session) {
   world.Provide<engine::AudioSystem>(session.audio.get());
   engine::AudioSystem* a = session.audio.get();
   world.AddFrameStep(engine::World::Phase::AfterEvents, "audio", [a] { a->Update(); });
+}
+
+// The service layer: the house ads draw on their own canvas above every screen; the ads switch
+// listens before the start-up can report a fetch; the coordinator's hooks point at it.
+void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIManager* ui) {
+  OmbrelSDK::OB_SingletonWorld::Get() = &app.world();
+  OmbrelSDK::SDKManager::Start();
+  Node* adsLayer = Stretched(app.CreateCanvas("AdsCanvas", 50, "UI"), "adsLayer");
+  InterAds::InterAdsCustomController::Build(adsLayer);
+
+  OmbrelSDK::AdFill fill = OmbrelSDK::AdFill::Fill;
+  if (!session.ads.empty() && !OmbrelSDK::ParseAdFill(session.ads, &fill))
+    engine::log::Warn("--ads {} is not fill, nofill, fail or off; ads fill", session.ads);
+  Node* mediationNode = main->AddChild("MediationManager");
+  auto* network = mediationNode->AddComponent<OmbrelSDK::HouseAdNetwork>();
+  network->mode = fill;
+  network->overlayParent = adsLayer;
+  mediationNode->AddComponent<OmbrelSDK::MediationManager>();
+  main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>()->forceOff = fill == OmbrelSDK::AdFill::Off;
+
+  auto* services = main->AddChild("ServicesManager")->AddComponent<OmbrelSDK::ServicesManager>();
+  services->remoteSource = session.remoteConfig;
+  if (services->remoteSource.empty() && session.data) {
+    if (auto path = session.data->Resolve("RemoteConfig/server_values.json")) services->remoteSource = *path;
+  }
+  services->cachePath = OmbrelSDK::RemoteConfig::CachePathIn(session.profileDir);
+  services->settleFetches = app.config().virtualClock;
+
+  ui->hideInterAdsHook = [] { OmbrelSDK::CoordinatorAds::HideInterAds(); };
+  ui->showInterAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowInterAds(); };
+  ui->isInteAdsLoadingActiveHook = [] { return OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive(); };
+  ui->showResumeAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowResumeAds(); };
 }
 
 void BuildMainScene(engine::App& app, Session& session) {
@@ -273,11 +311,21 @@ void BuildMainScene(engine::App& app, Session& session) {
   // Advertisements and the screens still to come: unset slots answer "no advertisement" and
   // "not made yet" until the service layer and those screens wire them.
   session.services = std::make_unique<CoreUI::GameServices>();
+  session.services->showRewarded = [](CoreUI::GameServices::Rewarded done) {
+    auto* m = OmbrelSDK::MediationManager::Instance();
+    if (m) m->ShowRewarded(std::move(done));
+    else if (done) done(false);
+  };
+  session.services->showInterAds = [] {
+    if (auto* u = CoreUI::UIManager::Instance()) u->ShowInterAds();
+  };
   session.services->isDropGiftPopupShowing = [] {
     auto* u = CoreUI::UIManager::Instance();
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();
   };
   world.Provide<CoreUI::GameServices>(session.services.get());
+
+  BuildServices(app, session, main, ui);
 
   RegisterGameLayouts(world, session, *ui);
   main->SetActive(true);

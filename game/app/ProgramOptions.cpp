@@ -15,12 +15,12 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"frames", "N", "quit after N frames", CommandLine::Integer(0, INT64_MAX)});
   cl.Add({"script", "FILE", "run a play script on the virtual clock and exit with its result"});
   cl.Add({"screenshot", "FILE", "write a PNG of the last frame before quitting"});
-  cl.Add({"remote-config", "URL|FILE", "remote configuration source", {}, false});
+  cl.Add({"remote-config", "URL|FILE", "remote configuration source"});
   cl.Add({"net", "MODE", "network reachability: online|offline", CommandLine::OneOf({"online", "offline"})});
   cl.Add({"demo", "", "show the engine's widget demo instead of the game"});
   cl.Add({"date", "YYYY-MM-DD", "the UTC date the virtual clock starts on (headless and scripts; tests of calendar days)"});
-  cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"}), false});
-  cl.Add({"analytics-url", "URL", "also send analytics batches to this URL", {}, false});
+  cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"})});
+  cl.Add({"analytics-url", "URL", "also send analytics batches to this URL"});
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"}), false});
   cl.Add({"show-fps", "", "show the frame-rate meter", {}, false});
   cl.Add({"bench", "", "print frame-time figures when quitting"});

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
   boot.profileDir = cl.Get("profile");
   boot.programPath = argc > 0 ? argv[0] : "";
   boot.net = cl.Get("net");
+  boot.remoteConfig = cl.Get("remote-config");
+  boot.ads = cl.Get("ads");
+  boot.analyticsUrl = cl.Get("analytics-url");
   boot.demo = cl.Has("demo");
 
   engine::App app(config);

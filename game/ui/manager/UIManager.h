@@ -136,11 +136,28 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void OnShowHomeScreen();
   void ShowTransition(Action act1, Action act2, float timeWait);
   void HideTransition(Action act);
-  // Interstitial hooks: the service layer replaces these once it starts.
+  // Advertisement hooks: the main scene points them at the service layer; unset, each is a
+  // no-op. Callers never depend on them, so a failing hook is logged and ignored.
   std::function<void()> hideInterAdsHook;
-  void HideInterAds() {
-    if (hideInterAdsHook) hideInterAdsHook();
+  std::function<void()> showInterAdsHook;
+  std::function<bool()> isInteAdsLoadingActiveHook;
+  void HideInterAds() { RunGuarded(hideInterAdsHook, "HideInterAds"); }
+  // The paced interstitial request of the screens.
+  void ShowInterAds() { RunGuarded(showInterAdsHook, "ShowInterAds"); }
+  // The resume interstitial when the player comes back to the game.
+  std::function<void()> showResumeAdsHook;
+  void ShowResumeAds() { RunGuarded(showResumeAdsHook, "ShowResumeAds"); }
+  // Whether the dimming overlay before an interstitial is up.
+  bool IsInteAdsLoadingActive() const {
+    try {
+      return isInteAdsLoadingActiveHook && isInteAdsLoadingActiveHook();
+    } catch (...) {
+      return false;
+    }
   }
+  // A full-screen advertisement opens / closes: nothing to stop or restart on a desktop.
+  void PauseAppWhenShowAd() {}
+  void UnpauseAppWhenCloseAd() {}
   void SendEventStartCreateDollToAnalytics();
 
   // ---- multi-screen sizing ----
