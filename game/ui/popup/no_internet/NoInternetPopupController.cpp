@@ -1,0 +1,50 @@
+#include "game/ui/popup/no_internet/NoInternetPopupController.h"
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/system/SystemCheck.h"
+#include "game/ui/kit/UiKit.h"
+
+namespace CoreUI {
+
+void NoInternetPopupController::Awake() {
+  if (connectBtn) connectBtn->AddListener([] {
+      if (auto* sc = DataCore::SystemCheck::instance) sc->GoToWifiSetting();
+    });
+}
+
+void NoInternetPopupController::Show() {
+  BasePopupController::Show();
+  if (connectBtn) connectBtn->interactable = true;
+}
+
+engine::Node* BuildNoInternetPopup(engine::Node* parent) {
+  using engine::Node;
+  Node* root = parent->AddChild("noInternetPop");
+  root->StretchToParent();
+  root->SetActive(false);
+  auto* popup = root->AddComponent<NoInternetPopupController>();
+
+  Node* shadow = root->AddChild("shadowImg");
+  shadow->StretchToParent();
+  auto* shadowImg = shadow->AddComponent<engine::Image>();
+  shadowImg->color = engine::Color::Black().WithAlpha(0);
+  shadowImg->raycastTarget = true;  // the frozen game underneath takes no taps
+  popup->shadowImg = shadowImg;
+
+  Node* content = kit::Child(root, "content", {900, 760}, {0, 0});
+  kit::AddImage(content, "UI/popup_frame.png", true);
+  popup->content = content;
+
+  Node* title = kit::Child(content, "title", {640, 180}, {0, 350});
+  kit::AddImage(title, "UI/popup_title.png");
+  kit::AddLabel(title, "titleTxt", "No Internet", 72, {560, 130}, {0, 12})->color = kit::kCream;
+  kit::AddLabel(content, "bodyTxt", "Please check your connection and try again.", 52, {740, 300}, {0, 60})->color =
+      kit::kInk;
+
+  popup->connectBtn = kit::AddButton(content, "connectBtn", "UI/button_primary.png", {600, 150}, {0, -230});
+  kit::AddLabel(&popup->connectBtn->node(), "label", "Connect", 60, {520, 120}, {0, 0})->color = kit::kCream;
+  return root;
+}
+
+}  // namespace CoreUI
