@@ -22,6 +22,39 @@ uint32_t PackRgba(const Color& c) {
 
 int RoundPx(float v) { return static_cast<int>(std::lround(v)); }
 
+// Per row of an ARGB8888 surface, the longest run of pixels with full alpha.
+bool OpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {
+  runs.assign(size_t(s->h), {0, 0});
+  if (SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+    int start = -1, best0 = 0, best1 = 0;
+    for (int x = 0; x <= s->w; ++x) {
+      const bool solid = x < s->w && (row[x] & 0xFF000000u) == 0xFF000000u;
+      if (solid && start < 0) start = x;
+      if (!solid && start >= 0) {
+        if (x - start > best1 - best0) best0 = start, best1 = x;
+        start = -1;
+      }
+    }
+    runs[y] = {best0, best1};
+    all = all && best0 == 0 && best1 == s->w;
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
+// A straight copy of a picture with no transparent pixel gives the same pixels as a blend
+// and takes SDL's much cheaper copy loop. Only plain copies switch: SDL's rotated copy leaves
+// transparent corners that must still blend. The mode is only set when it changes, since a
+// change makes the software renderer rebuild its blitter.
+void UseBlend(SDL_Texture* t, SDL_BlendMode mode) {
+  SDL_BlendMode now = SDL_BLENDMODE_BLEND;
+  if (SDL_GetTextureBlendMode(t, &now) == 0 && now == mode) return;
+  SDL_SetTextureBlendMode(t, mode);
+}
+
 }  // namespace
 
 size_t Renderer::TintKeyHash::operator()(const TintKey& k) const {
@@ -29,6 +62,7 @@ size_t Renderer::TintKeyHash::operator()(const TintKey& k) const {
   auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
   mix((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y));
   mix((uint64_t(uint32_t(k.w)) << 32) | uint32_t(k.h));
+  mix((uint64_t(uint32_t(k.dw)) << 32) | uint32_t(k.dh));
   mix(k.rgba);
   return h;
 }
@@ -339,18 +373,26 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   const SDL_Color sc = ToSdl(col);
   if (sc.a == 0) return;
   const bool tinted = sc.r < 255 || sc.g < 255 || sc.b < 255 || sc.a < 255;
-  auto prepare = [&](SDL_Rect& from) -> SDL_Texture* {
+  // `size`: the pixel size of a plain copy, or null for the other paths. A plain copy drawn
+  // at another size than its region's also uses a cached copy at that size: SDL's scaled
+  // blend goes through a generic per-pixel loop, its unscaled one through the fast one.
+  auto prepare = [&](SDL_Rect& from, const SDL_Rect* size) -> SDL_Texture* {
     SDL_Texture* drawn = handle;
-    if (tinted && tintEnabled_) {
-      if (SDL_Texture* t = Tinted(c.texture, src, col)) {
+    // A colour tint keeps an opaque picture opaque (its pre-tinted copy too); a fade does not.
+    const bool opaque = sc.a == 255 && tex.RegionOpaque(src.x, src.y, src.w, src.h);
+    const bool scaled = size && (size->w != src.w || size->h != src.h);
+    if ((tinted || scaled) && tintEnabled_) {
+      const int w = scaled ? size->w : src.w, h = scaled ? size->h : src.h;
+      if (SDL_Texture* t = Tinted(c.texture, src, col, w, h)) {
         drawn = t;
-        from = {0, 0, src.w, src.h};
+        from = {0, 0, w, h};
       }
     }
     if (drawn == handle) {
       SDL_SetTextureColorMod(drawn, sc.r, sc.g, sc.b);
       SDL_SetTextureAlphaMod(drawn, sc.a);
     }
+    if (software_) UseBlend(drawn, size && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return drawn;
   };
 
@@ -365,7 +407,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_Rect from = src;
-    SDL_Texture* drawn = prepare(from);
+    SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -386,7 +428,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     // A mirroring map is a flip of the picture's y followed by the turn.
     const int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     SDL_Rect from = src;
-    SDL_Texture* drawn = prepare(from);
+    SDL_Texture* drawn = prepare(from, nullptr);
     SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++stats_.rotated;
     return;
@@ -404,6 +446,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
   SDL_SetTextureColorMod(handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(handle, 255);
+  if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
   ++stats_.geometry;
 }
@@ -433,6 +476,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
+    if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                      static_cast<int>(c.indexCount));
@@ -441,8 +485,8 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
 
 // ---- tint cache ----------------------------------------------------------------------------
 
-SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c) {
-  const TintKey key{tex.get(), src.x, src.y, src.w, src.h, PackRgba(c)};
+SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h) {
+  const TintKey key{tex.get(), src.x, src.y, src.w, src.h, w, h, PackRgba(c)};
   if (auto it = tintIndex_.find(key); it != tintIndex_.end()) {
     TintList::iterator e = it->second;
     // The same address may belong to a newer texture than the one the copy was made from.
@@ -459,12 +503,12 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
   // Only a tint seen in an earlier frame earns a copy.
   auto [seen, inserted] = tintSeen_.try_emplace(key, frame_);
   if (inserted || seen->second == frame_) return nullptr;
-  const size_t bytes = size_t(src.w) * size_t(src.h) * 4;
+  const size_t bytes = size_t(w) * size_t(h) * 4;
   if (bytes > tintMaxBytes_ || tintMaxEntries_ == 0) {
     seen->second = frame_;
     return nullptr;
   }
-  SDL_Texture* t = BuildTinted(tex->Handle(), src, key.rgba);
+  SDL_Texture* t = BuildTinted(tex->Handle(), src, w, h, key.rgba);
   tintSeen_.erase(seen);
   if (!t) return nullptr;
   tintLru_.push_front(TintEntry{key, tex, t, bytes});
@@ -475,11 +519,11 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
   return t;
 }
 
-SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgba) {
+SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba) {
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(src, &format, nullptr, nullptr, nullptr);
   if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, region.w, region.h);
+  SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
   if (SDL_SetRenderTarget(sdl_, t) != 0) {
@@ -569,6 +613,10 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
     converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (converted) surface = converted;
   }
+  // Scanned after conversion, so a colour key or palette transparency counts as transparent.
+  std::vector<std::pair<int, int>> runs;
+  const bool scanned = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool opaque = scanned && OpaqueRuns(surface, runs);
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
   if (converted) SDL_FreeSurface(converted);
   if (!t) {
@@ -576,7 +624,10 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return AdoptTexture(t, std::move(name));
+  TexturePtr tex = AdoptTexture(t, std::move(name));
+  tex->SetOpaque(opaque);
+  if (!opaque && scanned) tex->SetOpaqueRuns(std::move(runs));
+  return tex;
 }
 
 TexturePtr Renderer::CreateTexture(const Bitmap& rgba, std::string name) {

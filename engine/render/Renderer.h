@@ -97,8 +97,9 @@ class Renderer {
   void PopTarget();
 
   // ---- tint cache ----------------------------------------------------------------------
-  // Colour and alpha modulation are slow in the software renderer, so there tinted or faded
-  // draws that repeat from frame to frame use pre-tinted copies of (texture, region, colour). On by default
+  // Colour and alpha modulation and scaled blends are slow in the software renderer, so there
+  // tinted, faded or scaled draws that repeat from frame to frame use pre-tinted copies of
+  // (texture, region, size, colour). On by default
   // for the software renderer only; GPUs modulate for free.
   void SetTintCacheEnabled(bool on);
   bool TintCacheEnabled() const { return tintEnabled_; }
@@ -117,8 +118,9 @@ class Renderer {
   };
   struct TintKey {
     const Texture* tex;
-    int x, y, w, h;
-    uint32_t rgba;  // the colour and alpha baked in
+    int x, y, w, h;  // the source region
+    int dw, dh;      // the copy's size (the region's, or the size it is drawn at)
+    uint32_t rgba;   // the colour and alpha baked in
     bool operator==(const TintKey&) const = default;
   };
   struct TintKeyHash {
@@ -140,8 +142,8 @@ class Renderer {
   void DrawQuad(const DrawCommand& c);
   void DrawMesh(const DrawList& list, const DrawCommand& c);
   // A pre-tinted copy for this draw, or null (then the caller modulates).
-  SDL_Texture* Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c);
-  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, uint32_t rgba);
+  SDL_Texture* Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h);
+  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba);
   void TrimTintCache();
   SDL_Texture* CurrentTarget() const;
   bool ReadRgba(std::vector<uint8_t>& px, int& w, int& h);

@@ -10,6 +10,21 @@ Texture::~Texture() {
   if (tex_ && (!hasOwner_ || !owner_.expired())) SDL_DestroyTexture(tex_);
 }
 
+bool Texture::RegionOpaque(int x, int y, int w, int h) const {
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > w_ || y + h > h_) return false;
+  if (opaque_) return true;
+  if (runs_.size() != size_t(h_)) return false;
+  const uint64_t key = (uint64_t(uint16_t(x)) << 48) | (uint64_t(uint16_t(y)) << 32) | (uint64_t(uint16_t(w)) << 16) |
+                       uint64_t(uint16_t(h));
+  if (auto it = regions_.find(key); it != regions_.end()) return it->second;
+  bool opaque = true;
+  for (int row = y; row < y + h && opaque; ++row) opaque = runs_[row].first <= x && runs_[row].second >= x + w;
+  // A few regions per texture (sprites, nine-slice pieces); a texture drawn at endless regions
+  // stops remembering.
+  if (regions_.size() < 4096) regions_.emplace(key, opaque);
+  return opaque;
+}
+
 std::shared_ptr<Sprite> Sprite::Whole(TexturePtr tex, std::string name) {
   auto s = std::make_shared<Sprite>();
   if (tex) s->region = {0, 0, float(tex->Width()), float(tex->Height())};

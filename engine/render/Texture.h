@@ -1,7 +1,11 @@
 #pragma once
 // GPU (or software-renderer) textures and sprites cut from them.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -20,6 +24,18 @@ class Texture {
   int Width() const { return w_; }
   int Height() const { return h_; }
   const std::string& Name() const { return name_; }
+  // Every pixel has full alpha (decided once when the picture is uploaded). The software
+  // renderer copies such pictures instead of blending them, which gives the same pixels.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // For a picture with some transparency: per row, the longest run of fully opaque pixels
+  // [first, second). A region inside every row's run is opaque (a nine-slice's centre, say).
+  void SetOpaqueRuns(std::vector<std::pair<int, int>> runs) {
+    runs_ = std::move(runs);
+    regions_.clear();
+  }
+  // Whether the region (texture pixels, y down) has no transparent pixel; false when unsure.
+  bool RegionOpaque(int x, int y, int w, int h) const;
   // Ties the handle to its renderer's lifetime: once the renderer is gone (which frees every
   // texture it made), dropping a leftover Texture no longer touches SDL.
   void SetOwner(std::weak_ptr<const void> renderer) {
@@ -33,6 +49,9 @@ class Texture {
   std::string name_;
   std::weak_ptr<const void> owner_;
   bool hasOwner_ = false;
+  bool opaque_ = false;
+  std::vector<std::pair<int, int>> runs_;
+  mutable std::unordered_map<uint64_t, bool> regions_;  // answers so far, by packed region
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
