@@ -25,6 +25,8 @@ bool DebugOverlay::Available() { return PASTELIA_HAS_IMGUI; }
 
 namespace {
 
+constexpr size_t kEditLimit = 512;
+
 ImGuiContext* Ctx(void* c) { return static_cast<ImGuiContext*>(c); }
 
 // Dear ImGui's triangles through SDL_RenderGeometryRaw. Packaged Dear ImGui ships its
@@ -158,15 +160,20 @@ void DebugOverlay::BuildPanels() {
   }
 
   if (ImGui::CollapsingHeader("Remote values", ImGuiTreeNodeFlags_DefaultOpen)) {
+    // A scrolling box, so the other panels stay in view.
+    ImGui::BeginChild("remote", ImVec2(0, 240), true);
     for (const RemoteRow& row : model_.RemoteRows()) {
       ImGui::PushID(row.key.c_str());
-      if (row.type == OmbrelSDK::DATA_TYPE::BOOLEAN) {
+      if (row.type == OmbrelSDK::DATA_TYPE::STRING && row.value.size() >= kEditLimit) {
+        // Editing a cut-off copy would store the cut: long values (catalogs) are shown, not edited.
+        ImGui::TextDisabled("%s: %zu characters", row.key.c_str(), row.value.size());
+      } else if (row.type == OmbrelSDK::DATA_TYPE::BOOLEAN) {
         bool v = row.value == "true";
         if (ImGui::Checkbox(row.key.c_str(), &v)) model_.SetRemote(row.key, v ? "true" : "false");
       } else {
         auto it = edits_.try_emplace(row.key, row.value).first;
-        std::array<char, 256> buf{};
-        std::strncpy(buf.data(), it->second.c_str(), buf.size() - 1);
+        std::array<char, kEditLimit + 1> buf{};
+        std::strncpy(buf.data(), it->second.c_str(), kEditLimit);
         const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue |
             (row.type == OmbrelSDK::DATA_TYPE::NUMBER ? ImGuiInputTextFlags_CharsDecimal : 0);
         ImGui::SetNextItemWidth(160);
@@ -184,6 +191,7 @@ void DebugOverlay::BuildPanels() {
       }
       ImGui::PopID();
     }
+    ImGui::EndChild();
   }
 
   if (ImGui::CollapsingHeader("Network", ImGuiTreeNodeFlags_DefaultOpen)) {
