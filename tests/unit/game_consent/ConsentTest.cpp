@@ -71,6 +71,7 @@ TEST(Consent, AnswerIsStoredResumesTimeStartsAdsOnceAndIsNotAskedAgain) {
       const double frozen = r.scene.world.time.time;
       r.scene.Run(0.5);
       EXPECT_DOUBLE_EQ(r.scene.world.time.time, frozen) << "game time stands still behind the form";
+      EXPECT_NEAR(r.form->content->localScale().x, 1.0f, 1e-3) << "the form opens on real time";
       r.form->Answer(accept);
       r.form->Answer(accept);  // a second tap on the way out changes nothing
       EXPECT_FALSE(r.FormUp());

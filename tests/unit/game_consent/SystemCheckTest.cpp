@@ -48,6 +48,8 @@ TEST(SystemCheck, OfflineShowsThePopupWithinAFrameAndFreezesGameTimeUntilBack) {
   g.scene.Run(1.0);
   EXPECT_DOUBLE_EQ(g.scene.world.time.time, frozen) << "game time stands still while offline";
   EXPECT_TRUE(g.Up());
+  EXPECT_NEAR(g.popup->content->localScale().x, 1.0f, 1e-3) << "the popup opens on real time";
+  EXPECT_FALSE(g.popup->IsScaling());
 
   g.scene.net.SetOverride(engine::NetOverride::Online);
   g.scene.Step();

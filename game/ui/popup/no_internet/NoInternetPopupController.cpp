@@ -1,5 +1,9 @@
 #include "game/ui/popup/no_internet/NoInternetPopupController.h"
 
+#include "engine/scene/World.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UiTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/system/SystemCheck.h"
@@ -15,6 +19,21 @@ void NoInternetPopupController::Awake() {
 
 void NoInternetPopupController::Show() {
   BasePopupController::Show();
+  // Shown with game time stopped: the opening runs again on real time, or it would never end.
+  if (shadowImg) {
+    engine::KillTweensOf(world(), shadowImg.Get());
+    engine::DoFade(*shadowImg, MAX_FADE, DURATION).SetEase(engine::Ease::Linear).SetRealtime();
+  }
+  if (content) {
+    engine::KillTweensOf(world(), content.Get());
+    engine::Ref<NoInternetPopupController> self(this);
+    engine::Scale(content.Get(), 1.0f, DURATION)
+        .SetEase(engine::Ease::OutBack)
+        .SetRealtime()
+        .OnComplete([self] {
+          if (self) self->isScaling = false;
+        });
+  }
   if (connectBtn) connectBtn->interactable = true;
 }
 
