@@ -7,6 +7,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/ombrel_sdk/ConsentManager.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/ui/popup/no_internet/NoInternetPopupController.h"
 
@@ -56,7 +57,9 @@ void SystemCheck::InternetChecking() {
   auto* mediation = OmbrelSDK::MediationManager::Instance();
   if (reachable && popupShowing_) {
     popupShowing_ = false;
-    world().time.timeScale = 1;
+    // A consent form still up keeps game time stopped until it is answered.
+    auto* consent = OmbrelSDK::ConsentManager::Instance;
+    if (!consent || !consent->FormShowing()) world().time.timeScale = 1;
     _internetDailog->node().SetActive(false);
     if (mediation) mediation->ResumeMrec();
     engine::log::Info("SystemCheck: back online");

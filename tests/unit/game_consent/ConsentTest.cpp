@@ -4,7 +4,9 @@
 
 #include "ConsentFixture.h"
 #include "game/ombrel_sdk/ConsentManager.h"
+#include "game/system/SystemCheck.h"
 #include "game/ui/popup/consent/ConsentPopupController.h"
+#include "game/ui/popup/no_internet/NoInternetPopupController.h"
 
 namespace {
 
@@ -84,6 +86,29 @@ TEST(Consent, AnswerIsStoredResumesTimeStartsAdsOnceAndIsNotAskedAgain) {
     EXPECT_FALSE(again.FormUp());
     EXPECT_EQ(again.done, 1);
   }
+}
+
+TEST(Consent, TheNetworkComingBackDoesNotRestartTimeBehindTheForm) {
+  consenttest::Profile p;
+  consenttest::Scene scene(p);
+  auto* check = scene.root->AddChild("SystemCheck")->AddComponent<DataCore::SystemCheck>();
+  check->_internetDailog =
+      CoreUI::BuildNoInternetPopup(scene.popups)->GetComponent<CoreUI::NoInternetPopupController>();
+  auto* cm = scene.root->AddChild("ConsentManager")->AddComponent<ConsentManager>();
+  cm->region = "eea";
+  auto* form = CoreUI::BuildConsentPopup(scene.popups)->GetComponent<CoreUI::ConsentPopupController>();
+  cm->form = form;
+  scene.Start();
+  engine::World* w = &scene.world;
+  cm->InitConsent([] {}, [w] { w->time.timeScale = 0; }, [w] { w->time.timeScale = 1; });
+  scene.net.SetOverride(engine::NetOverride::Offline);
+  scene.Step();
+  scene.net.SetOverride(engine::NetOverride::Online);
+  scene.Step();
+  EXPECT_FALSE(check->_internetDailog->node().activeInHierarchy());
+  EXPECT_FLOAT_EQ(w->time.timeScale, 0.f) << "the form is still up";
+  form->Answer(true);
+  EXPECT_FLOAT_EQ(w->time.timeScale, 1.f);
 }
 
 TEST(Consent, NoFormToShowLetsAdsProceed) {
