@@ -213,6 +213,7 @@ void App::DrawNow() {
   world_->CollectDraw(list);
   renderer_->BeginFrame(config_.clearColor);
   renderer_->Submit(list);
+  for (auto& hook : drawHooks_) hook();
   renderer_->EndFrame();
   drewThisFrame_ = true;
 }

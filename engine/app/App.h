@@ -80,6 +80,9 @@ class App {
   // Called each frame after the events are handled, before Update (debug overlays, FPS).
   void AddEventHook(std::function<void(const void* sdlEvent)> hook) { eventHooks_.push_back(std::move(hook)); }
 
+  // Called after the scene is drawn, before the frame is shown (debug overlays).
+  void AddDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
+
   // Milliseconds the last frame took from its start to the end of drawing.
   double LastFrameMs() const { return lastFrameMs_; }
 
@@ -100,6 +103,7 @@ class App {
   Node* worldRoot_ = nullptr;
   Vec2 canvasSize_{1080, 1920};
   std::vector<std::function<void(const void*)>> eventHooks_;
+  std::vector<std::function<void()>> drawHooks_;
   bool quit_ = false;
   int exitCode_ = 0;
   bool sdlStarted_ = false;

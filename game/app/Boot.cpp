@@ -7,6 +7,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "game/debug/DebugOverlay.h"
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/OB_Singleton.h"
 #include "game/ui/general/UIHooks.h"
@@ -84,6 +85,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   analytics.postUrl = options.analyticsUrl;
   session->remoteConfig = options.remoteConfig;
   session->ads = options.ads;
+  session->showFps = options.showFps;
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 

@@ -28,6 +28,9 @@ struct GameServices;
 }
 
 namespace game {
+namespace debug {
+class DebugOverlay;
+}
 
 struct BootOptions {
   std::string dataDir;     // --data; empty: located beside the program
@@ -37,6 +40,7 @@ struct BootOptions {
   std::string remoteConfig;  // --remote-config: URL or file; empty: the embedded server document
   std::string ads;           // --ads: fill|nofill|fail|off; empty: fill
   std::string analyticsUrl;  // --analytics-url
+  bool showFps = false;    // --show-fps: the frame-rate meter
   bool demo = false;       // --demo: the engine's widget demo instead of the game
 };
 
@@ -63,6 +67,9 @@ class Session {
   // The service flags, read when the main scene makes the service objects.
   std::string remoteConfig;
   std::string ads;
+  bool showFps = false;
+  // F1's overlay; last, so it goes before the store and the network check it points at.
+  std::unique_ptr<debug::DebugOverlay> debugOverlay;
 };
 
 // Null (with a log line saying why) when the profile is in use by another running game or

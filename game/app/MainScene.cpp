@@ -22,6 +22,8 @@
 #include "game/app/Boot.h"
 #include "game/app/GameLayouts.h"
 #include "game/character/CategoryController.h"
+#include "game/debug/DebugOverlay.h"
+#include "game/debug/FpsMeter.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterEffect.h"
 #include "game/character/ScreenShoot.h"
@@ -172,6 +174,45 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   ui->showInterAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowInterAds(); };
   ui->isInteAdsLoadingActiveHook = [] { return OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive(); };
   ui->showResumeAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowResumeAds(); };
+}
+
+// The frame-rate meter (--show-fps) on a canvas above the ads, and F1's overlay in a window:
+// drawn after the game, fed every SDL event.
+void BuildDebugTools(engine::App& app, Session& session) {
+  if (session.showFps) game::debug::FpsMeter::Create(app.CreateCanvas("DebugCanvas", 100, "UI"));
+  engine::Renderer* r = app.renderer();
+  if (app.config().headless || !r) return;
+  game::debug::DebugActions a;
+  a.store = session.prefs.get();
+  a.reachability = session.reachability.get();
+  if (!session.ads.empty()) OmbrelSDK::ParseAdFill(session.ads, &a.adMode);
+  a.setAdMode = [](OmbrelSDK::AdFill m) {
+    if (auto* mm = OmbrelSDK::MediationManager::Instance()) mm->SetAdMode(m);
+  };
+  using UI = CoreUI::UIManager;
+  auto spawn = [](void (UI::*op)()) {
+    return [op] {
+      if (auto* u = UI::Instance()) (u->*op)();
+    };
+  };
+  a.screens = {{"Home", spawn(&UI::SpawnHomeScreen)},
+               {"Settings", spawn(&UI::SpawnSettingsPopup)},
+               {"Background selection", spawn(&UI::SpawnBGSelectionScreen)},
+               {"Battle", spawn(&UI::SpawnPKScreen)},
+               {"Opponent", spawn(&UI::SpawnOpponent)},
+               {"Archives", spawn(&UI::SpawnArchivesScreen)},
+               {"Random theme", spawn(&UI::SpawnRandomThemeScreen)},
+               {"Daily bonus", spawn(&UI::SpawnDailyBonusPopup)},
+               {"Leaderboard", spawn(&UI::SpawnLeaderBoardPopup)},
+               {"Avatars", spawn(&UI::SpawnAvatarsPopup)},
+               {"Rate", spawn(&UI::SpawnRateView)},
+               {"Collection", spawn(&UI::SpawnCollectionScreen)},
+               {"Furniture", spawn(&UI::SpawnFurnitureScreen)}};
+  session.debugOverlay = std::make_unique<game::debug::DebugOverlay>(std::move(a));
+  game::debug::DebugOverlay* o = session.debugOverlay.get();
+  if (!o->Init(r->Window(), r->Sdl())) return;
+  app.AddEventHook([o](const void* e) { o->HandleEvent(e); });
+  app.AddDrawHook([o] { o->Draw(); });
 }
 
 void BuildMainScene(engine::App& app, Session& session) {
@@ -326,6 +367,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   world.Provide<CoreUI::GameServices>(session.services.get());
 
   BuildServices(app, session, main, ui);
+  BuildDebugTools(app, session);
 
   RegisterGameLayouts(world, session, *ui);
   main->SetActive(true);

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   boot.remoteConfig = cl.Get("remote-config");
   boot.ads = cl.Get("ads");
   boot.analyticsUrl = cl.Get("analytics-url");
+  boot.showFps = cl.Has("show-fps");
   boot.demo = cl.Has("demo");
 
   engine::App app(config);
