@@ -33,6 +33,7 @@ Session::~Session() {
 std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   auto session = std::make_unique<Session>();
   session->profileDir = engine::files::ResolveProfileDir(options.profileDir);
+  session->consentRegion = options.consentRegion;
   if (session->profileDir.empty()) {
     engine::log::Error("no profile folder could be made; giving up");
     return nullptr;

@@ -34,6 +34,7 @@ class DebugOverlay;
 
 struct BootOptions {
   std::string dataDir;     // --data; empty: located beside the program
+  std::string consentRegion;  // --consent-region: "eea" asks for consent; empty or "none": no form
   std::string profileDir;  // --profile; empty: the per-user folder
   std::string programPath;
   std::string net;         // --net: "online", "offline" or empty (the interfaces decide)
@@ -64,6 +65,7 @@ class Session {
   std::shared_ptr<const engine::SkeletonData> doll;
   std::vector<std::string> dollTracks;
   std::string profileDir;
+  std::string consentRegion;  // --consent-region, read when the consent step is made
   // The service flags, read when the main scene makes the service objects.
   std::string remoteConfig;
   std::string ads;

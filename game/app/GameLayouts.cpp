@@ -10,6 +10,7 @@
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameScreen.h"
@@ -53,6 +54,7 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"dropGiftPop", CoreUI::BuildGiftDropPopup},
       {"hintPop", CoreUI::BuildHintPopup},
       {"avatarsPop", CoreUI::BuildAvatarsPopup},
+      {"rateView", CoreUI::BuildRateView},
   });
 }
 

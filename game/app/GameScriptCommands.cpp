@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -71,6 +72,29 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     }
     m->SetAdMode(mode);
     return true;
+  });
+
+  // expect time-scale N: game time's scale (0 while a consent form or the no-internet popup is
+  // up). mark game-time, then expect game-time still|moving: whether game time (and with it
+  // every animation on it) advanced since the mark.
+  runner.Add("expect time-scale", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const float want = std::strtof(a.c_str(), nullptr);
+    const float got = d.world().time.timeScale;
+    if (got == want) return true;
+    *why = "the time scale is " + std::to_string(got) + ", not " + a;
+    return false;
+  });
+  auto gameTimeMark = std::make_shared<double>(0);
+  runner.Add("mark game-time", [gameTimeMark](engine::testing::Driver& d, const std::string&, std::string*) {
+    *gameTimeMark = d.world().time.time;
+    return true;
+  });
+  runner.Add("expect game-time", [gameTimeMark](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const bool moved = d.world().time.time > *gameTimeMark;
+    if (a != "still" && a != "moving") return *why = "expect game-time takes still or moving", false;
+    if (moved == (a == "moving")) return true;
+    *why = moved ? "game time moved since the mark" : "game time stood still since the mark";
+    return false;
   });
 
   runner.Add("expect screen", [](engine::testing::Driver&, const std::string& a, std::string* why) {

@@ -31,6 +31,11 @@
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ombrel_sdk/CheckQC.h"
+#include "game/ombrel_sdk/ConsentManager.h"
+#include "game/system/NotificationChecker.h"
+#include "game/system/SystemCheck.h"
+#include "game/ui/popup/consent/ConsentPopupController.h"
+#include "game/ui/popup/no_internet/NoInternetPopupController.h"
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/ombrel_sdk/ServicesManager.h"
@@ -160,7 +165,23 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   network->mode = fill;
   network->overlayParent = adsLayer;
   mediationNode->AddComponent<OmbrelSDK::MediationManager>();
-  main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>()->forceOff = fill == OmbrelSDK::AdFill::Off;
+  auto* qc = main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>();
+  qc->forceOff = fill == OmbrelSDK::AdFill::Off;
+
+  // The consent form and the no-internet popup sit on their own canvas above the ads: both must
+  // cover everything, the house ads included.
+  Node* systemLayer = Stretched(app.CreateCanvas("SystemCanvas", 60, "UI"), "systemLayer");
+  auto* consent = main->AddChild("ConsentManager")->AddComponent<OmbrelSDK::ConsentManager>();
+  consent->region = session.consentRegion.empty() ? "none" : session.consentRegion;
+  consent->form = CoreUI::BuildConsentPopup(systemLayer)->GetComponent<CoreUI::ConsentPopupController>();
+  qc->initConsent = [consent](OmbrelSDK::CheckQC::Action done, OmbrelSDK::CheckQC::Action pause,
+                              OmbrelSDK::CheckQC::Action resume) {
+    consent->InitConsent(std::move(done), std::move(pause), std::move(resume));
+  };
+  auto* systemCheck = main->AddChild("SystemCheck")->AddComponent<DataCore::SystemCheck>();
+  systemCheck->_internetDailog =
+      CoreUI::BuildNoInternetPopup(systemLayer)->GetComponent<CoreUI::NoInternetPopupController>();
+  main->AddChild("NotificationChecker")->AddComponent<DataCore::NotificationChecker>();
 
   auto* services = main->AddChild("ServicesManager")->AddComponent<OmbrelSDK::ServicesManager>();
   services->remoteSource = session.remoteConfig;

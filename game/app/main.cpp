@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   }
 
   game::BootOptions boot;
+  boot.consentRegion = cl.Get("consent-region");
   boot.dataDir = cl.Get("data");
   boot.profileDir = cl.Get("profile");
   boot.programPath = argc > 0 ? argv[0] : "";

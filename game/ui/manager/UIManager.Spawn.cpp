@@ -12,6 +12,7 @@
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/hint/HintPopup.h"
+#include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
@@ -175,7 +176,13 @@ void UIManager::SpawnAvatarsPopup() {
     if (avatarsPop) avatarsPop->Show();
   });
 }
-void UIManager::SpawnRateView() { SpawnWithoutController(Group::Popups, "rateView", true); }
+void UIManager::SpawnRateView() {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Popups, "rateView", true, BindTo(rateView, Group::Popups), [this] {
+    if (rateView) rateView->Show();
+  });
+}
 void UIManager::SpawnCollectionScreen() { SpawnWithoutController(Group::Screens, "collectionScr", true); }
 void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(Group::Screens, "furnitureScr", true); }
 

@@ -35,6 +35,7 @@ struct ItemData;
 namespace CoreUI {
 
 class AvatarsPopup;
+class RateView;
 class BuyItemPopup;
 class ConfirmPopup;
 class GameScreen;
@@ -98,6 +99,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<SettingsPopupController> settingsPop;
   engine::Ref<HintPopup> hintPop;
   engine::Ref<AvatarsPopup> avatarsPop;
+  engine::Ref<RateView> rateView;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
