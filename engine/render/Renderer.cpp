@@ -381,7 +381,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     // A colour tint keeps an opaque picture opaque (its pre-tinted copy too); a fade does not.
     const bool opaque = sc.a == 255 && tex.RegionOpaque(src.x, src.y, src.w, src.h);
     const bool scaled = size && (size->w != src.w || size->h != src.h);
-    if ((tinted || scaled) && tintEnabled_) {
+    if ((tinted || scaled) && tintEnabled_ && tex.FixedPixels()) {
       const int w = scaled ? size->w : src.w, h = scaled ? size->h : src.h;
       if (SDL_Texture* t = Tinted(c.texture, src, col, w, h)) {
         drawn = t;
@@ -626,6 +626,7 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   TexturePtr tex = AdoptTexture(t, std::move(name));
   tex->SetOpaque(opaque);
+  tex->SetFixedPixels(true);
   if (!opaque && scanned) tex->SetOpaqueRuns(std::move(runs));
   return tex;
 }

@@ -28,6 +28,10 @@ class Texture {
   // renderer copies such pictures instead of blending them, which gives the same pixels.
   bool Opaque() const { return opaque_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Made from a picture, so its pixels never change (a render target's do): only such textures
+  // may be served from cached tinted or resized copies.
+  bool FixedPixels() const { return fixed_; }
+  void SetFixedPixels(bool fixed) { fixed_ = fixed; }
   // For a picture with some transparency: per row, the longest run of fully opaque pixels
   // [first, second). A region inside every row's run is opaque (a nine-slice's centre, say).
   void SetOpaqueRuns(std::vector<std::pair<int, int>> runs) {
@@ -50,6 +54,7 @@ class Texture {
   std::weak_ptr<const void> owner_;
   bool hasOwner_ = false;
   bool opaque_ = false;
+  bool fixed_ = false;
   std::vector<std::pair<int, int>> runs_;
   mutable std::unordered_map<uint64_t, bool> regions_;  // answers so far, by packed region
 };

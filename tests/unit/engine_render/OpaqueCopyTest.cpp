@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "RenderTestUtil.h"
+#include "engine/render/RenderTarget.h"
 
 using namespace engine;
 using rt::At;
@@ -182,6 +183,33 @@ TEST(OpaqueCopyRegions, AColourKeyCountsAsTransparent) {
   EXPECT_FALSE(keyed->Opaque());
   EXPECT_FALSE(keyed->RegionOpaque(0, 0, 2, 2));
   EXPECT_TRUE(keyed->RegionOpaque(1, 0, 3, 4));
+}
+
+// A render target's pixels change from frame to frame, so its scaled or tinted draws must never
+// come from a copy made in an earlier frame.
+TEST(OpaqueCopyRegions, ARenderTargetDrawnScaledOrTintedShowsItsNewPixelsEveryFrame) {
+  auto r = rt::Headless(W, H);
+  ASSERT_NE(r, nullptr);
+  RenderTarget target(*r, 8, 8);
+  ASSERT_TRUE(target.Valid());
+  const Color colours[] = {Color::FromBytes(255, 0, 0), Color::FromBytes(0, 255, 0), Color::FromBytes(0, 0, 255),
+                           Color::FromBytes(255, 255, 0)};
+  for (const Color tint : {Color::White(), Color::FromBytes(255, 255, 255, 254)}) {
+    for (int frame = 0; frame < 4; ++frame) {
+      r->BeginFrame(kClear);
+      r->PushTarget(target, {8, 8}, {0, 0});
+      r->Clear(colours[frame]);
+      r->PopTarget();
+      DrawList list;
+      list.AddQuad(Quad(Px(W, H, 0, 0, 24, 24), target.Texture(), tint));
+      r->Submit(list);
+      r->EndFrame();
+      Bitmap img;
+      ASSERT_TRUE(r->ReadPixels(img));
+      const rt::Rgba got = At(img, 12, 12), want = rt::Bytes(colours[frame]);
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 2) << "frame " << frame << ", channel " << ch;
+    }
+  }
 }
 
 }  // namespace
