@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: run test bench deps configure build asan-test clean
+.PHONY: run test bench deps configure build asan-test asan-game clean
 
 deps:
 	@scripts/setup-deps
@@ -21,12 +21,18 @@ test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
 	$(MAKE) --no-print-directory asan-test
 
-# The routine, scene and game-shell tests again under AddressSanitizer: g++ coroutine
-# frames are where lifetime bugs hide.
+# The routine and scene tests again under AddressSanitizer: g++ coroutine frames are where
+# lifetime bugs hide. (The game's own suites run under it with `make asan-game`; left out of
+# `make test` to keep a 2-core run well inside its time.)
 asan-test: deps
 	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
-	cmake --build build/asan -j $(JOBS) --target engine_core_tests engine_scene_tests game_shell_tests
-	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(engine_core|engine_scene|game_shell)\.'
+	cmake --build build/asan -j $(JOBS) --target engine_core_tests engine_scene_tests
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(engine_core|engine_scene)\.'
+
+asan-game: deps
+	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
+	cmake --build build/asan -j $(JOBS) --target game_shell_tests game_ui_general_tests game_record_tests
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(game_shell|game_ui_general|game_record)\.'
 
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
 bench: build
