@@ -1,4 +1,5 @@
 #include "game/ui/popup/avatars/AvatarsPopup.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include <exception>
 
@@ -206,28 +207,8 @@ engine::Node* BuildAvatarsPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<AvatarsPopup>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
-
-  Node* backdrop = root->AddChild("backgroundBtn");
-  backdrop->StretchToParent();
-  auto* backdropImg = backdrop->AddComponent<engine::Image>();
-  backdropImg->color = engine::Color::White().WithAlpha(0);
-  backdropImg->raycastTarget = true;
-  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
-  backdropBtn->pressedScale = 1;
-  popup->backgroundBtn = backdropBtn;
-
-  Node* content = kit::Child(root, "content", {960, 1100}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 520});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Profile", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  Node* content = BuildPopupFrame(root, *popup, {{960, 1100}, "UI/popup_frame.png", false, true, {0, 0}});
+  AddPopupTitle(content, "Profile", 64, 520);
 
   Node* big = kit::Child(content, "currentAvatar", {300, 300}, {0, 260});
   kit::AddImage(big, "UI/avatar_frame.png");

@@ -1,4 +1,5 @@
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -80,28 +81,8 @@ engine::Node* BuildBuyItemPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<BuyItemPopup>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
-
-  Node* backdrop = root->AddChild("backgroundBtn");
-  backdrop->StretchToParent();
-  auto* backdropImg = backdrop->AddComponent<engine::Image>();
-  backdropImg->color = engine::Color::White().WithAlpha(0);
-  backdropImg->raycastTarget = true;
-  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
-  backdropBtn->pressedScale = 1;
-  popup->backgroundBtn = backdropBtn;
-
-  Node* content = kit::Child(root, "content", {900, 700}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 320});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Unlock", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  Node* content = BuildPopupFrame(root, *popup, {{900, 700}, "UI/popup_frame.png", false, true, {0, 0}});
+  AddPopupTitle(content, "Unlock", 64, 320);
   popup->questionTxt = kit::AddLabel(content, "questionTxt", "This item cost 0", 48, {760, 120}, {0, 90}, false);
 
   popup->coinBtn = kit::AddButton(content, "coinBtn", "UI/button_reward.png", {360, 130}, {-200, -150});

@@ -1,4 +1,5 @@
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include <exception>
 
@@ -57,19 +58,8 @@ engine::Node* BuildConfirmPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<ConfirmPopup>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
-
-  Node* content = kit::Child(root, "content", {860, 560}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 250});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Delete", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  Node* content = BuildPopupFrame(root, *popup, {{860, 560}, "UI/popup_frame.png", false, false, {0, 0}});
+  AddPopupTitle(content, "Delete", 64, 250);
   kit::AddLabel(content, "questionTxt", "Delete this look?", 48, {740, 120}, {0, 40}, false);
   popup->yesBtn = kit::AddButton(content, "yesBtn", "UI/button_primary.png", {320, 130}, {-180, -160});
   kit::AddLabel(&popup->yesBtn->node(), "label", "YES", 48, {280, 90}, {0, 4})->color = engine::Color::White();

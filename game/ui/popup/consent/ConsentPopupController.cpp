@@ -1,4 +1,5 @@
 #include "game/ui/popup/consent/ConsentPopupController.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/scene/World.h"
 #include "engine/tween/NodeTweens.h"
@@ -54,20 +55,9 @@ engine::Node* BuildConsentPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<ConsentPopupController>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;  // nothing behind the form can be tapped
-  popup->shadowImg = shadowImg;
+  Node* content = BuildPopupFrame(root, *popup, {{940, 1000}, "UI/popup_frame.png", false, false, {0, 0}});
 
-  Node* content = kit::Child(root, "content", {940, 1000}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-
-  Node* title = kit::Child(content, "title", {680, 180}, {0, 470});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Your privacy", 68, {600, 130}, {0, 12})->color = kit::kCream;
+  AddPopupTitle(content, "Your privacy", 68, 470, {680, 180}, {600, 130});
 
   kit::AddLabel(content, "bodyTxt",
                 "We and our advertising partners use your device's identifiers to show ads and "

@@ -1,4 +1,5 @@
 #include "game/ui/popup/hint/HintPopup.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include <algorithm>
 #include <exception>
@@ -152,16 +153,7 @@ engine::Node* BuildHintPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<HintPopup>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
-
-  Node* content = kit::Child(root, "content", {960, 1280}, {0, 60});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
+  Node* content = BuildPopupFrame(root, *popup, {{960, 1280}, "UI/popup_frame.png", false, false, {0, 60}});
 
   Node* picture = kit::Child(content, "bg", {860, 640}, {0, 200});
   auto* bgImg = picture->AddComponent<engine::Image>();

@@ -1,4 +1,5 @@
 #include "game/ui/popup/no_internet/NoInternetPopupController.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/scene/World.h"
 #include "engine/tween/NodeTweens.h"
@@ -44,20 +45,9 @@ engine::Node* BuildNoInternetPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<NoInternetPopupController>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;  // the frozen game underneath takes no taps
-  popup->shadowImg = shadowImg;
+  Node* content = BuildPopupFrame(root, *popup, {{900, 760}, "UI/popup_frame.png", false, false, {0, 0}});
 
-  Node* content = kit::Child(root, "content", {900, 760}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 350});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "No Internet", 72, {560, 130}, {0, 12})->color = kit::kCream;
+  AddPopupTitle(content, "No Internet", 72, 350);
   kit::AddLabel(content, "bodyTxt", "Please check your connection and try again.", 52, {740, 300}, {0, 60})->color =
       kit::kInk;
 

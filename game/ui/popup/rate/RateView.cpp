@@ -1,4 +1,5 @@
 #include "game/ui/popup/rate/RateView.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/Url.h"
@@ -49,29 +50,9 @@ engine::Node* BuildRateView(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<RateView>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
+  Node* content = BuildPopupFrame(root, *popup, {{940, 720}, "UI/popup_frame.png", false, true, {0, 0}});
 
-  Node* backdrop = root->AddChild("backgroundBtn");
-  backdrop->StretchToParent();
-  auto* backdropImg = backdrop->AddComponent<engine::Image>();
-  backdropImg->color = engine::Color::White().WithAlpha(0);
-  backdropImg->raycastTarget = true;
-  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
-  backdropBtn->pressedScale = 1;
-  popup->backgroundBtn = backdropBtn;
-
-  Node* content = kit::Child(root, "content", {940, 720}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 330});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Enjoying Pastelia?", 64, {600, 130}, {0, 12})->color = kit::kCream;
+  AddPopupTitle(content, "Enjoying Pastelia?", 64, 330, {640, 180}, {600, 130});
   kit::AddLabel(content, "bodyTxt", "Tap a star to rate us!", 52, {760, 140}, {0, 130})->color = kit::kInk;
 
   for (int i = 0; i < 5; ++i) {

@@ -1,4 +1,5 @@
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -75,29 +76,9 @@ engine::Node* BuildSettingsPopup(engine::Node* parent) {
   root->SetActive(false);  // hidden until its first Show
   auto* popup = root->AddComponent<SettingsPopupController>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;  // taps outside the panel stop here
-  popup->shadowImg = shadowImg;
+  Node* content = BuildPopupFrame(root, *popup, {{900, 720}, "UI/popup_frame.png", false, true, {0, 0}});
 
-  Node* backdrop = root->AddChild("backgroundBtn");
-  backdrop->StretchToParent();
-  auto* backdropImg = backdrop->AddComponent<engine::Image>();
-  backdropImg->color = engine::Color::White().WithAlpha(0);
-  backdropImg->raycastTarget = true;
-  auto* backdropBtn = backdrop->AddComponent<engine::Button>();
-  backdropBtn->pressedScale = 1;  // a full-screen layer must not shrink under the finger
-  popup->backgroundBtn = backdropBtn;
-
-  Node* content = kit::Child(root, "content", {900, 720}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);  // swallows taps on the panel
-  popup->content = content;
-
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 330});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "Settings", 72, {560, 130}, {0, 12})->color = kit::kCream;
+  AddPopupTitle(content, "Settings", 72, 330);
 
   popup->soundSwitch = AddSwitchRow(content, "soundRow", "Sound", "sound_on", 40);
   popup->musicSwitch = AddSwitchRow(content, "musicRow", "Music", "music_on", -190);

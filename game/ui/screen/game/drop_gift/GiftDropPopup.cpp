@@ -1,4 +1,5 @@
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
+#include "game/ui/base/PopupFrame.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -54,19 +55,8 @@ engine::Node* BuildGiftDropPopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<GiftDropPopup>();
 
-  Node* shadow = root->AddChild("shadowImg");
-  shadow->StretchToParent();
-  auto* shadowImg = shadow->AddComponent<engine::Image>();
-  shadowImg->color = engine::Color::Black().WithAlpha(0);
-  shadowImg->raycastTarget = true;
-  popup->shadowImg = shadowImg;
-
-  Node* content = kit::Child(root, "content", {860, 760}, {0, 0});
-  kit::AddImage(content, "UI/popup_frame.png", true);
-  popup->content = content;
-  Node* title = kit::Child(content, "title", {640, 180}, {0, 350});
-  kit::AddImage(title, "UI/popup_title.png");
-  kit::AddLabel(title, "titleTxt", "A gift!", 64, {560, 130}, {0, 12})->color = kit::kCream;
+  Node* content = BuildPopupFrame(root, *popup, {{860, 760}, "UI/popup_frame.png", false, false, {0, 0}});
+  AddPopupTitle(content, "A gift!", 64, 350);
   Node* box = kit::Child(content, "box", {240, 200}, {0, 130});
   kit::AddImage(box, "UI/gift_box.png");
   Node* hearts = kit::Child(content, "hearts", {300, 96}, {0, -40});
