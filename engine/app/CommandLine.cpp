@@ -18,8 +18,8 @@ bool ParseSize(const std::string& text, int* w, int* h) {
   return true;
 }
 
-const FlagSpec* CommandLine::Find(const std::string& name) const {
-  for (auto& s : specs_)
+const FlagDef* CommandLine::Find(const std::string& name) const {
+  for (auto& s : flags_)
     if (s.name == name) return &s;
   return nullptr;
 }
@@ -40,25 +40,25 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    const FlagSpec* spec = Find(name);
-    if (!spec) {
+    const FlagDef* flag = Find(name);
+    if (!flag) {
       error_ = "unknown option '--" + name + "'";
       return false;
     }
-    if (spec->valueName.empty()) {
+    if (flag->valueName.empty()) {
       if (inlineValue) {
         error_ = "option '--" + name + "' takes no value";
         return false;
       }
     } else if (!inlineValue) {
       if (i + 1 >= argc) {
-        error_ = "option '--" + name + "' needs " + spec->valueName;
+        error_ = "option '--" + name + "' needs " + flag->valueName;
         return false;
       }
       value = argv[++i];
     }
-    if (spec->validate) {
-      if (std::string why = spec->validate(value); !why.empty()) {
+    if (flag->validate) {
+      if (std::string why = flag->validate(value); !why.empty()) {
         error_ = "option '--" + name + "': " + why;
         return false;
       }
@@ -85,9 +85,9 @@ std::optional<long long> CommandLine::GetInt(const std::string& name) const {
 std::string CommandLine::Usage() const {
   std::ostringstream out;
   out << "usage: " << program_;
-  for (auto& s : specs_) out << " [--" << s.name << (s.valueName.empty() ? "" : " " + s.valueName) << "]";
+  for (auto& s : flags_) out << " [--" << s.name << (s.valueName.empty() ? "" : " " + s.valueName) << "]";
   out << "\n\noptions:\n";
-  for (auto& s : specs_) {
+  for (auto& s : flags_) {
     std::string left = "  --" + s.name + (s.valueName.empty() ? "" : " " + s.valueName);
     if (left.size() < 30) left.resize(30, ' ');
     else left += "  ";
@@ -99,7 +99,7 @@ std::string CommandLine::Usage() const {
 std::vector<std::string> CommandLine::UnusedGiven() const {
   std::vector<std::string> out;
   for (auto& [name, v] : values_)
-    if (const FlagSpec* s = Find(name); s && !s->usedYet) out.push_back(name);
+    if (const FlagDef* s = Find(name); s && !s->usedYet) out.push_back(name);
   return out;
 }
 

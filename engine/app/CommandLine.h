@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct FlagSpec {
+struct FlagDef {
   std::string name;       // without the leading "--"
   std::string valueName;  // empty: a switch that takes no value
   std::string help;
@@ -21,7 +21,7 @@ struct FlagSpec {
 class CommandLine {
  public:
   explicit CommandLine(std::string program) : program_(std::move(program)) {}
-  void Add(FlagSpec spec) { specs_.push_back(std::move(spec)); }
+  void Add(FlagDef flag) { flags_.push_back(std::move(flag)); }
 
   // False on an error (the message is in error()).
   bool Parse(int argc, const char* const* argv);
@@ -39,9 +39,9 @@ class CommandLine {
   static std::function<std::string(const std::string&)> Size();  // WxH
 
  private:
-  const FlagSpec* Find(const std::string& name) const;
+  const FlagDef* Find(const std::string& name) const;
   std::string program_;
-  std::vector<FlagSpec> specs_;
+  std::vector<FlagDef> flags_;
   std::map<std::string, std::string> values_;
   std::string error_;
 };

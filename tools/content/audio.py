@@ -26,12 +26,12 @@ def sox(*args):
     run(["sox", "-V1"] + [str(a) for a in args])
 
 
-def layer(work, name, spec, at=0.0, effects=()):
-    """One sound layer: `spec` is sox's synth argument list (duration first), started `at`
+def layer(work, name, synth, at=0.0, effects=()):
+    """One sound layer: `synth` is sox's synth argument list (duration first), started `at`
     seconds into the clip, with optional sox effects. Returns the WAV path."""
     out = os.path.join(work, name + ".wav")
     sox("-n", "-r", RATE, "-c", 1, "-b", 32, "-e", "floating-point", out,
-        "synth", *spec, *effects, "pad", f"{at:.4f}")
+        "synth", *synth, *effects, "pad", f"{at:.4f}")
     return out
 
 

@@ -106,8 +106,8 @@ def recipes():
 def _build(name, out, work):
     layers, post, total = recipes()[name]
     parts = []
-    for i, (t, spec, fx, length) in enumerate(layers):
-        parts.append(A.layer(work, f"{name}_{i}", [f"{length:.4f}"] + spec, at=t, effects=fx))
+    for i, (t, synth, fx, length) in enumerate(layers):
+        parts.append(A.layer(work, f"{name}_{i}", [f"{length:.4f}"] + synth, at=t, effects=fx))
     raw = os.path.join(work, name + ".mix.wav")
     # Trim to the clip length; the last 5 ms fade out so tails never end on a step.
     A.mix(parts, raw, effects=["pad", "0", "1"] + list(post) + ["trim", "0", f"{total}",

@@ -184,9 +184,9 @@ class Doll:
     def skins(self):
         out = [self.skin("default", self.rig["default_skin"], self.rig["default_palette"])]
         cats = self.wardrobe["categories"]
-        for cat, spec in cats.items():
-            base_pal = FIXED_PALETTES.get(spec.get("palette", ""), {})
-            for item in spec["items"]:
+        for cat, entry in cats.items():
+            base_pal = FIXED_PALETTES.get(entry.get("palette", ""), {})
+            for item in entry["items"]:
                 pal = dict(item.get("palette", {}))
                 pal.update(base_pal)
                 out.append(self.skin(cat + "/" + item["name"], item["parts"], pal))
