@@ -14,6 +14,7 @@
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
@@ -25,6 +26,22 @@ std::string FontPath(const Session& session, const char* relPath) {
   engine::log::Warn("font {} is missing from the data folder", relPath);
   return {};
 }
+
+namespace {
+// A popup whose Show asks for the collapsible banner's reload: its builder, with the reload
+// pointed at the service layer.
+template <typename Popup>
+engine::LayoutBuilder WithBannerReload(engine::Node* (*build)(engine::Node*)) {
+  return [build](engine::Node* parent) -> engine::Node* {
+    engine::Node* n = build(parent);
+    if (auto* popup = n ? n->GetComponent<Popup>() : nullptr) {
+      engine::World* w = &n->world();
+      popup->reloadBanner = [w] { CoreUI::GameServices::ReloadBanner(*w); };
+    }
+    return n;
+  };
+}
+}  // namespace
 
 void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManager& ui) {
   auto* assets = world.Get<engine::Assets>();
@@ -47,11 +64,11 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
   assets->layouts().RegisterAll({
       {"opponent", opponent},
       {"homeScr", CoreUI::BuildHomeScreen},
-      {"settingsPop", CoreUI::BuildSettingsPopup},
+      {"settingsPop", WithBannerReload<CoreUI::SettingsPopupController>(CoreUI::BuildSettingsPopup)},
       {"gameScr", CoreUI::BuildGameScreen},
-      {"buyItemPop", CoreUI::BuildBuyItemPopup},
-      {"confirmPop", CoreUI::BuildConfirmPopup},
-      {"dropGiftPop", CoreUI::BuildGiftDropPopup},
+      {"buyItemPop", WithBannerReload<CoreUI::BuyItemPopup>(CoreUI::BuildBuyItemPopup)},
+      {"confirmPop", WithBannerReload<CoreUI::ConfirmPopup>(CoreUI::BuildConfirmPopup)},
+      {"dropGiftPop", WithBannerReload<CoreUI::GiftDropPopup>(CoreUI::BuildGiftDropPopup)},
       {"hintPop", CoreUI::BuildHintPopup},
       {"avatarsPop", CoreUI::BuildAvatarsPopup},
       {"rateView", CoreUI::BuildRateView},

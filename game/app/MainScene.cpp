@@ -39,6 +39,8 @@
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/ombrel_sdk/ServicesManager.h"
+#include "game/ombrel_sdk/AppOpenAdManager.h"
+#include "game/ombrel_sdk/banner_native/BannerNativeNetwork.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/InterAdsCustomController.h"
@@ -46,6 +48,7 @@
 #include "game/ui/general/LoadingText.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/general/UIHooks.h"
+#include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
@@ -164,7 +167,15 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   auto* network = mediationNode->AddComponent<OmbrelSDK::HouseAdNetwork>();
   network->mode = fill;
   network->overlayParent = adsLayer;
-  mediationNode->AddComponent<OmbrelSDK::MediationManager>();
+  // The second network (collapsible banner, native and app-open ads) shares the house network's
+  // fill mode and timers.
+  auto* second = mediationNode->AddComponent<OmbrelSDK::BannerNativeNetwork>();
+  second->bannerParent = adsLayer;
+  auto* mediation = mediationNode->AddComponent<OmbrelSDK::MediationManager>();
+  mediation->secondNetwork.init = [second](std::function<void()> ready) { second->Initialize(std::move(ready)); };
+  mediation->secondNetwork.initAppOpen = [](bool show) {
+    if (auto* aoa = OmbrelSDK::AppOpenAdManager::Instance()) aoa->Init(show);
+  };
   auto* qc = main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>();
   qc->forceOff = fill == OmbrelSDK::AdFill::Off;
 
@@ -337,6 +348,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* soundNode = main->AddChild("SoundManager");
   auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();
   sound->poolTrans = CoreSound::SoundManager::BuildPool(soundNode, 12);
+  // The battle screens still to come report here once the coordinator makes them.
+  sound->showingScreens = [] {
+    CoreSound::SoundManager::ShowingScreens screens;
+    auto* u = CoreUI::UIManager::Instance();
+    screens.dressUp = u && u->gameScr && u->gameScr->node().activeInHierarchy();
+    return screens;
+  };
 
   auto* ui = main->AddChild("UIManager")->AddComponent<CoreUI::UIManager>();
   ui->transitionUI = transitionUI;
@@ -363,6 +381,10 @@ void BuildMainScene(engine::App& app, Session& session) {
   };
   session.hooks->stopSound = [](const std::string& clip) {
     if (auto* s = CoreSound::SoundManager::Instance()) s->StopSound(clip);
+  };
+  session.hooks->showMrec = [](bool show) {
+    if (auto* m = OmbrelSDK::MediationManager::Exists() ? OmbrelSDK::MediationManager::Instance() : nullptr)
+      m->ShowMrec(show);
   };
   session.hooks->remoteBool = [](const std::string& key) { return OmbrelSDK::OB_Data::GetBoolData(key); };
   session.hooks->uiHeight = [] {

@@ -5,6 +5,7 @@
 #include "game/ombrel_sdk/OB_Utils.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 
@@ -64,6 +65,9 @@ void AppOpenAdManager::Init(bool isShowAOA) {
     OB_Utils::Log(" AOA: App open ad full screen content opened.");
     auto* m = MediationManager::Exists() ? MediationManager::Instance() : nullptr;
     if (m && m->secondNetwork.showCollapsible) Ignoring([m] { m->secondNetwork.showCollapsible(false); });
+    Ignoring([] {
+      if (auto* sound = CoreSound::SoundManager::Instance()) sound->StopAllSound();
+    });
     Ignoring([] { CoordinatorAds::PauseAppWhenShowAd(); });
   };
   listener_->displayFailed = [self](const AdInfo&) {
@@ -77,6 +81,12 @@ void AppOpenAdManager::Init(bool isShowAOA) {
     });
     if (self) self->_isDisplayed = false;
     Ignoring([] { CoordinatorAds::UnpauseAppWhenCloseAd(); });
+    Ignoring([] {
+      if (auto* sound = CoreSound::SoundManager::Instance()) {
+        sound->StopAllSound();
+        sound->CheckAndPlayBackgroundMusic();
+      }
+    });
     auto* m = MediationManager::Exists() ? MediationManager::Instance() : nullptr;
     if (m && m->secondNetwork.showCollapsible) Ignoring([m] { m->secondNetwork.showCollapsible(true); });
   };

@@ -99,6 +99,7 @@ void UIManager::SpawnHintPopup(int id) {
   if (!am) return;
   am->Request(Group::Popups, "hintPop", true, BindTo(hintPop, Group::Popups), [this, id] {
     if (hintPop) hintPop->Show(id);
+    ReloadBanner();
   });
 }
 void UIManager::SpawnPKCompletedScreen(bool) {
@@ -110,6 +111,7 @@ void UIManager::SpawnConfirmPopup(int deleteId) {
   if (!am) return;
   am->Request(Group::Popups, "confirmPop", true, BindTo(confirmPop, Group::Popups), [this, deleteId] {
     if (confirmPop) confirmPop->Show(deleteId);
+    ReloadBanner();
   });
 }
 void UIManager::SpawnBuyItemPopup(int cost, Action completedAct) {
@@ -181,6 +183,7 @@ void UIManager::SpawnRateView() {
   if (!am) return;
   am->Request(Group::Popups, "rateView", true, BindTo(rateView, Group::Popups), [this] {
     if (rateView) rateView->Show();
+    ReloadBanner();
   });
 }
 void UIManager::SpawnCollectionScreen() { SpawnWithoutController(Group::Screens, "collectionScr", true); }

@@ -146,6 +146,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void HideInterAds() { RunGuarded(hideInterAdsHook, "HideInterAds"); }
   // The paced interstitial request of the screens.
   void ShowInterAds() { RunGuarded(showInterAdsHook, "ShowInterAds"); }
+  // The collapsible banner's reload when a screen or popup shows.
+  std::function<void()> reloadBannerHook;
+  void ReloadBanner() { RunGuarded(reloadBannerHook, "ReloadBanner"); }
   // The resume interstitial when the player comes back to the game.
   std::function<void()> showResumeAdsHook;
   void ShowResumeAds() { RunGuarded(showResumeAdsHook, "ShowResumeAds"); }

@@ -129,7 +129,7 @@ void HomeScreen::AfterUncovered() {
 
 engine::Task HomeScreen::ReloadBannerLater() {
   co_await engine::WaitFrames(5);
-  // The collapsible banner reloads here once the service layer provides it.
+  if (auto* ui = CoreUI::UIManager::Instance()) ui->ReloadBanner();
 }
 
 void HomeScreen::EntranceAnimation() {
