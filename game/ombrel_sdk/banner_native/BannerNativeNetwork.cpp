@@ -210,9 +210,17 @@ void NetworkBannerView::Present() {
     if (auto v = weak.lock()) v->OnAdFullScreenContentClosed.Raise();
   };
   view_->node().SetActive(!hidden_);
-  if (collapsible_ && !hidden_) {
+  const double now = network_->house ? network_->house->Now() : 0;
+  if (collapsible_ && !hidden_ && now - network_->lastExpandAt_ >= network_->expandCapSeconds) {
+    network_->lastExpandAt_ = now;
     view_->Expand();
     OnAdFullScreenContentOpened.Raise();
+    if (network_->expandedSeconds > 0) {
+      engine::Ref<HouseAds::HouseCollapsibleBanner> shown = view_;
+      network_->After(network_->expandedSeconds, [shown] {
+        if (shown) shown->Collapse();
+      });
+    }
   }
 }
 
