@@ -71,6 +71,23 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
   };
   Add("expect active", expectActive(true));
   Add("expect inactive", expectActive(false));
+  // No node of that name (or at that path) is on screen; unlike `expect inactive` it also holds
+  // when there is none at all, for things made only on demand.
+  Add("expect none", [](Driver& d, const std::string& a, std::string* why) {
+    std::vector<Node*> found;
+    if (a.find('/') != std::string::npos) {
+      if (Node* n = d.app().world().Find(a)) found.push_back(n);
+    } else {
+      found = d.app().world().FindAll(a);
+    }
+    for (Node* n : found) {
+      if (!n->IsDestroying() && n->activeInHierarchy()) {
+        *why = "'" + n->Path() + "' is active";
+        return false;
+      }
+    }
+    return true;
+  });
   Add("expect text", [](Driver& d, const std::string& a, std::string* why) {
     std::string name, want;
     if (!SplitQuoted(a, &name, &want)) return *why = "expect text needs NODE \"TEXT\"", false;

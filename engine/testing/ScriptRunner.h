@@ -4,7 +4,7 @@
 // "line N: <why>". Programs add their own commands beside the built-in ones.
 //
 // Built in: wait SECONDS | frames N | tap NODE | tap-xy X Y | type TEXT |
-//           expect active NODE | expect inactive NODE | expect text NODE "TEXT" |
+//           expect active NODE | expect inactive NODE | expect none NODE | expect text NODE "TEXT" |
 //           focus lost|gained | pause on|off | screenshot FILE | dump-tree
 // NODE is the rest of the line (names may hold spaces), or what stands before a quoted text.
 #include <functional>
