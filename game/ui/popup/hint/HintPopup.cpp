@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ui/ads/native/NativeAdLayouts.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/manager/UIManager.h"
@@ -205,7 +206,9 @@ engine::Node* BuildHintPopup(engine::Node* parent) {
     return ad;
   };
   popup->nativeAd = adSlot("nativeAd");
+  NativeAds::BuildNativeAdView(popup->nativeAd.Get(), -1);
   popup->immersiveAd = adSlot("immersiveAd");
+  NativeAds::BuildImmersiveAdView(popup->immersiveAd.Get(), "hint_popup");
   return root;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Text.h"
 #include "game/ombrel_sdk/OB_Data.h"
+#include "game/ui/ads/native/NativeAdLayouts.h"
 #include "game/system/CONFIG.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/kit/UiKit.h"
@@ -386,6 +387,7 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
     kit::AddImage(ad, "UI/cell_locked.png");
     kit::AddLabel(ad, "label", "AD", 44, {180, 80}, {0, 0});
     ad->SetActive(false);
+    NativeAds::BuildImmersiveAdView(ad, "item_grid");
     cell->immersiveAd = ad;
 
     cell->SetCellSize(cellSize);

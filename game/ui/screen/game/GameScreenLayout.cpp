@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/character/CharacterController.h"
+#include "game/ui/ads/native/NativeAdLayouts.h"
 #include "game/ui/general/WalletCounter.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/game/BodyTabItem.h"
@@ -180,7 +181,9 @@ Node* BuildGameScreen(Node* parent) {
   kit::AddLabel(&screen->submitBtn->node(), "label", "SUBMIT", 56, {400, 110}, {0, 4})->color = engine::Color::White();
 
   screen->nativeAd = AdSlot(root, "nativeAd", {900, 520}, {0, -300});
+  NativeAds::BuildNativeAdView(screen->nativeAd.Get(), -1);
   screen->immersiveAd = AdSlot(root, "immersiveAd", {900, 700}, {0, -250});
+  NativeAds::BuildImmersiveAdView(screen->immersiveAd.Get(), "dressup_screen");
   BuildGifts(screen, root);
   return root;
 }

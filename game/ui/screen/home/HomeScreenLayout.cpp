@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ads/native/NativeAdLayouts.h"
 #include "game/ui/general/WalletCounter.h"
 #include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
@@ -126,6 +127,7 @@ Node* BuildHomeScreen(Node* parent) {
 
   Node* ad = Anchored(kit::Child(root, "immersiveAd", {600, 160}, {0, 520}), {0.5f, 0});
   ad->SetActive(false);
+  NativeAds::BuildImmersiveAdView(ad, "home_screen");
   home->immersiveAd = ad;
   return root;
 }
