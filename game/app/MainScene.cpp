@@ -41,6 +41,7 @@
 #include "game/ombrel_sdk/ServicesManager.h"
 #include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/banner_native/BannerNativeNetwork.h"
+#include "game/ombrel_sdk/collapsible/CollapsibleBannerManager.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/InterAdsCustomController.h"
@@ -176,6 +177,29 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   mediation->secondNetwork.initAppOpen = [](bool show) {
     if (auto* aoa = OmbrelSDK::AppOpenAdManager::Instance()) aoa->Init(show);
   };
+  // The collapsible banner: the ad start-up allows it, screens ask it to reload, full-screen ads
+  // hide it. Held by reference, so a call after teardown does nothing rather than make another.
+  auto* collapsible = main->AddChild(OmbrelSDK::CollapsibleBannerManager::kName)
+                          ->AddComponent<OmbrelSDK::CollapsibleBannerManager>();
+  collapsible->network = second;
+  engine::Ref<OmbrelSDK::CollapsibleBannerManager> cb(collapsible);
+  mediation->secondNetwork.allowCollapsible = [cb] {
+    if (cb) cb->SetLoad();
+  };
+  mediation->secondNetwork.reloadCollapsible = [cb] {
+    if (cb) cb->ReloadBanner();
+  };
+  mediation->secondNetwork.showCollapsible = [cb](bool show) {
+    if (cb) cb->ShowBanner(show);
+  };
+  ui->reloadBannerHook = [cb] {
+    if (cb) cb->ReloadBanner();
+  };
+  if (session.services) {
+    session.services->reloadBanner = [cb] {
+      if (cb) cb->ReloadBanner();
+    };
+  }
   auto* qc = main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>();
   qc->forceOff = fill == OmbrelSDK::AdFill::Off;
 

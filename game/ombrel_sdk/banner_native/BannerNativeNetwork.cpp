@@ -210,6 +210,8 @@ void NetworkBannerView::Present() {
     if (auto v = weak.lock()) v->OnAdFullScreenContentClosed.Raise();
   };
   view_->node().SetActive(!hidden_);
+  // Under a full-screen ad that is already up, above the screens.
+  if (network_->house && network_->house->ShowingFullScreen()) network_->house->Overlay()->node().SetAsLastSibling();
   const double now = network_->house ? network_->house->Now() : 0;
   if (collapsible_ && !hidden_ && now - network_->lastExpandAt_ >= network_->expandCapSeconds) {
     network_->lastExpandAt_ = now;

@@ -156,9 +156,10 @@ class BannerNativeNetwork : public engine::Component {
   HouseAdNetwork* house = nullptr;
   // Where banners are drawn (the ads layer). Unset: the house network's overlay parent.
   engine::Ref<engine::Node> bannerParent;
-  // A collapsible request opens the banner expanded unless the last expansion was less than
-  // `expandCapSeconds` ago (a frequency cap, so reloads do not keep covering the game); the
-  // expanded panel folds back by itself after `expandedSeconds` (0: only the player folds it).
+  // A collapsible request opens the banner expanded unless the last expansion, or the network's
+  // start, was less than `expandCapSeconds` ago: a frequency cap, so neither the first screens
+  // of a session nor every reload get covered. The expanded panel folds back by itself after
+  // `expandedSeconds` (0: only the player folds it).
   float expandCapSeconds = 90;
   float expandedSeconds = 5;
   // Pictures of the native assets are looked up here (the data folder's UI kit).
@@ -190,7 +191,7 @@ class BannerNativeNetwork : public engine::Component {
   std::vector<std::weak_ptr<NativeAd>> watched_;
   int nextCard_ = 0;
   int nextResponse_ = 0;
-  double lastExpandAt_ = -1e9;
+  double lastExpandAt_ = 0;
   int nativeLoads_ = 0;
   bool initialized_ = false;
 };

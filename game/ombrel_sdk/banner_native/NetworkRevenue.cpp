@@ -40,7 +40,8 @@ engine::Task SendImpressionWhenReady(nlohmann::json params, std::string delayedE
 
 void ReportNetworkRevenue(const NetworkImpression& imp, const std::string& adType) {
   nlohmann::json details = nlohmann::json::object();
-  for (const auto& [key, value] : ImpressionParameters(imp).items())
+  const nlohmann::json all = ImpressionParameters(imp);
+  for (const auto& [key, value] : all.items())
     details[key] = value.is_string() ? value.get<std::string>() : value.dump();
   details["ad_type"] = adType;
   nlohmann::json params = {{"network", imp.adSource}, {"network_type", kNetworkType}, {"revenue", imp.value},

@@ -21,23 +21,6 @@
 
 namespace OmbrelSDK {
 
-namespace {
-// The attribution report of ReportNetworkRevenue (same event, names and values). That shared
-// helper loops over items() of a json it returns by value, which is destroyed before the loop
-// body runs; until it keeps the json alive, the banner reports through this copy.
-void ReportRevenue(const NetworkImpression& imp, const std::string& adType) {
-  const nlohmann::json all = ImpressionParameters(imp);
-  nlohmann::json details = nlohmann::json::object();
-  for (const auto& [key, value] : all.items())
-    details[key] = value.is_string() ? value.get<std::string>() : value.dump();
-  details["ad_type"] = adType;
-  const nlohmann::json params = {{"network", imp.adSource}, {"network_type", "HouseAdsNetwork"},
-                                 {"revenue", imp.value},    {"currency", imp.currency},
-                                 {"details", details}};
-  SDKManager::PushAFEvent("ad_revenue", params);
-}
-}  // namespace
-
 std::string CollapsibleBannerManager::NewRequestId() {
   // Seeded once from the device; request ids only need to differ, not to be unpredictable.
   static std::mt19937_64 gen{std::random_device{}()};
@@ -277,7 +260,7 @@ void CollapsibleBannerManager::LogAdImpression(const AdValue& adValue) {
     imp.value = MicrosToValue(adValue.Value);
     imp.currency = adValue.CurrencyCode;
     StartCoroutine(SendImpressionWhenReady(ImpressionParameters(imp), "ad_impression"));
-    ReportRevenue(imp, kAdType);
+    ReportNetworkRevenue(imp, kAdType);
     OB_Utils::Log(fmt::format("collapsible_banner: Log adRevenue - adSourceName {} - value {} - currencyCode {}",
                               imp.adSource, imp.value, imp.currency));
   } catch (...) {

@@ -404,6 +404,7 @@ TEST_F(Collapsible, PaidImpressionIsReportedAsCollapsibleBanner) {
 
 TEST_F(Collapsible, ClickSkipsTheNextResumeAd) {
   Start();
+  second->expandCapSeconds = 0;  // this banner opens expanded
   FirstBanner();
   MediationManager::IsSkipResumeAds = false;
   engine::Node* view = banner->_bannerView->ViewNode();
@@ -458,3 +459,33 @@ TEST_F(Collapsible, AdStartUpAllowsAndLoadsItWhenTheFlagIsOn) {
 }
 
 }  // namespace
+
+// The house network's frequency cap: no expansion in the first 90 s of a run, then at most one
+// per 90 s; an expanded banner folds back by itself after 5 s.
+TEST_F(Collapsible, ExpansionsAreCappedAndFoldBackByThemselves) {
+  Config config;
+  config.interval = 0;
+  config.reloadTime = 1000;
+  Start(config);
+  ASSERT_FLOAT_EQ(second->expandCapSeconds, 90);
+  ASSERT_FLOAT_EQ(second->expandedSeconds, 5);
+  banner->SetLoad();
+  struct Step {
+    double at;  // network seconds of the request
+    bool expands;
+  } steps[] = {{10, false}, {95, true}, {150, false}, {190, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    s->Run(step.at - house->Now());
+    banner->ReloadBanner();
+    s->Run(1.0);
+    ASSERT_TRUE(banner->_bannerView && banner->_bannerView->Loaded());
+    EXPECT_EQ(banner->_bannerView->Expanded(), step.expands);
+    if (!step.expands) continue;
+    s->Run(4.0);
+    EXPECT_TRUE(banner->_bannerView->Expanded());
+    s->Run(1.0);
+    EXPECT_FALSE(banner->_bannerView->Expanded());
+    EXPECT_TRUE(banner->_bannerView->Visible());  // the strip stays
+  }
+}
