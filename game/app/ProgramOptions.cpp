@@ -21,7 +21,7 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"date", "YYYY-MM-DD", "the UTC date the virtual clock starts on (headless and scripts; tests of calendar days)"});
   cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"})});
   cl.Add({"analytics-url", "URL", "also send analytics batches to this URL"});
-  cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"}), false});
+  cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"})});
   cl.Add({"show-fps", "", "show the frame-rate meter"});
   cl.Add({"bench", "", "print frame-time figures when quitting"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});

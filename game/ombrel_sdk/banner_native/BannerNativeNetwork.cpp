@@ -189,6 +189,7 @@ void NetworkBannerView::Finish(int requestNumber, bool collapsible) {
   response_ = network_->NewResponse(unit_);
   Present();
   OnBannerAdLoaded.Raise();
+  MaybeExpand();
   if (!hidden_) {
     OnAdImpressionRecorded.Raise();
     AdValue value;
@@ -212,6 +213,10 @@ void NetworkBannerView::Present() {
   view_->node().SetActive(!hidden_);
   // Under a full-screen ad that is already up, above the screens.
   if (network_->house && network_->house->ShowingFullScreen()) network_->house->Overlay()->node().SetAsLastSibling();
+}
+
+void NetworkBannerView::MaybeExpand() {
+  if (!view_ || !network_) return;
   const double now = network_->house ? network_->house->Now() : 0;
   if (collapsible_ && !hidden_ && now - network_->lastExpandAt_ >= network_->expandCapSeconds) {
     network_->lastExpandAt_ = now;

@@ -80,6 +80,7 @@ class NetworkBannerView {
   friend class BannerNativeNetwork;
   void Finish(int requestNumber, bool collapsible);
   void Present();
+  void MaybeExpand();
   BannerNativeNetwork* network_ = nullptr;
   std::weak_ptr<NetworkBannerView> self_;
   std::string unit_;
