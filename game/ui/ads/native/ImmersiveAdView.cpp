@@ -158,7 +158,7 @@ void ImmersiveAdView::Draw() {
   headline->wrap = true;
   headline->bestFit = true;
   headline->minFontSize = 12;
-  headline->alignment = g.shape == CardGeometry::Shape::Strip ? engine::TextAlign::Left : engine::TextAlign::Center;
+  headline->alignment = g.shape == CardGeometry::Shape::Cell ? engine::TextAlign::Center : engine::TextAlign::Left;
   headline->node().SetActive(g.headline.shown);
   headline->raycastTarget = true;
   ad_->RegisterHeadlineTextGameObject(&headline->node());

@@ -40,7 +40,7 @@ CardGeometry Strip(Vec2 s) {
   const float textW = std::max(10.0f, right - left);
   g.headline = {{(left + right) / 2, H * 0.12f}, {textW, H * 0.46f}};
   g.tag = {{left + std::min(textW, H * 0.9f) / 2, -H * 0.27f}, {std::min(textW, H * 0.9f), H * 0.22f}};
-  const float a = H * 0.2f;
+  const float a = H * 0.24f;
   g.adChoices = {{W / 2 - a / 2 - p * 0.45f, H / 2 - a / 2 - p * 0.45f}, {a, a}};
   g.headlineFont = H * 0.2f;
   g.tagFont = H * 0.13f;
@@ -63,11 +63,11 @@ CardGeometry Box(Vec2 s) {
   const float ctaH = std::max(40.0f, std::min(lower - side - p, H * 0.14f));
   const float ctaW = std::min(W - 2 * p, W * 0.6f);
   g.cta = {{0, -H / 2 + p + ctaH / 2}, {ctaW, ctaH}};
-  const float tagH = std::clamp(mediaH * 0.16f, 30.0f, 56.0f);
+  const float tagH = std::clamp(mediaH * 0.19f, 34.0f, 60.0f);
   const float tagW = tagH * 4.2f;
   const float mediaTop = H / 2 - p;
   g.tag = {{-W / 2 + p * 1.5f + tagW / 2, mediaTop - p * 0.5f - tagH / 2}, {tagW, tagH}};
-  const float a = tagH;
+  const float a = tagH * 1.25f;
   g.adChoices = {{W / 2 - p * 1.5f - a / 2, mediaTop - p * 0.5f - a / 2}, {a, a}};
   g.headlineFont = std::clamp(side * 0.36f, 24.0f, 60.0f);
   g.tagFont = tagH * 0.55f;
@@ -93,7 +93,7 @@ CardGeometry Cell(Vec2 s) {
   g.tag = {{-W / 2 + p * 1.4f + tagH * 2.1f, mediaTop - p * 0.4f - tagH / 2}, {tagH * 4.2f, tagH}};
   const float a = tagH * 1.1f;
   g.adChoices = {{W / 2 - p * 1.4f - a / 2, mediaTop - p * 0.4f - a / 2}, {a, a}};
-  g.headlineFont = std::max(14.0f, H * 0.07f);
+  g.headlineFont = std::max(14.0f, H * 0.085f);
   g.tagFont = tagH * 0.55f;
   g.ctaFont = ctaH * 0.45f;
   return g;
@@ -134,7 +134,7 @@ class PlainCardLayout : public engine::Component {
     if (headline) {
       Apply(&headline->node(), g.headline);
       headline->fontSize = g.headlineFont;
-      headline->alignment = g.shape == CardGeometry::Shape::Strip ? engine::TextAlign::Left : engine::TextAlign::Center;
+      headline->alignment = g.shape == CardGeometry::Shape::Cell ? engine::TextAlign::Center : engine::TextAlign::Left;
     }
     Apply(tag.Get(), g.tag);
     if (tagText) {
