@@ -42,6 +42,7 @@
 #include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/banner_native/BannerNativeNetwork.h"
 #include "game/ombrel_sdk/collapsible/CollapsibleBannerManager.h"
+#include "game/ombrel_sdk/native/NativeAdManager.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/InterAdsCustomController.h"
@@ -174,6 +175,15 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   second->bannerParent = adsLayer;
   auto* mediation = mediationNode->AddComponent<OmbrelSDK::MediationManager>();
   mediation->secondNetwork.init = [second](std::function<void()> ready) { second->Initialize(std::move(ready)); };
+  // Native ads: slots 0 and 3 load in advance (the gallery's two ad cards); every other view
+  // gets a slot of its own on its first request.
+  auto* natives = main->AddChild("NativeAdManager")->AddComponent<OmbrelSDK::NativeAdManager>();
+  natives->lstIndex = {0, 3};
+  natives->network = second;
+  engine::Ref<OmbrelSDK::NativeAdManager> nm(natives);
+  mediation->secondNetwork.initNative = [nm] {
+    if (nm) nm->Init();
+  };
   mediation->secondNetwork.initAppOpen = [](bool show) {
     if (auto* aoa = OmbrelSDK::AppOpenAdManager::Instance()) aoa->Init(show);
   };

@@ -198,8 +198,12 @@ engine::Node* BuildHintPopup(engine::Node* parent) {
   popup->startBtn = kit::AddButton(content, "startBtn", "UI/button_primary.png", {420, 140}, {0, -530});
   kit::AddLabel(&popup->startBtn->node(), "label", "START", 56, {360, 100}, {0, 4})->color = engine::Color::White();
 
+  // Between the panel and the bottom banner's strip, whatever the canvas height.
   auto adSlot = [&](const char* name) {
-    Node* ad = kit::Child(root, name, {1000, 260}, {0, -820});
+    Node* ad = kit::Child(root, name, {1000, 200}, {0, 0});
+    ad->SetAnchors({0.5f, 0}, {0.5f, 0});
+    ad->SetPivot({0.5f, 0});
+    ad->SetAnchoredPosition({0, 185});
     kit::AddImage(ad, "UI/banner_blank.png");
     kit::AddLabel(ad, "label", "AD", 40, {200, 80}, {0, 0});
     ad->SetActive(false);
