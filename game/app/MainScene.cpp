@@ -1,9 +1,11 @@
 // The game's scenes. The start scene holds only the LoadingScene, which loads the main scene:
 // the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
 // lives in, and the player's doll in world space between the background and the interface.
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
@@ -255,6 +257,36 @@ void BuildDebugTools(engine::App& app, Session& session) {
   a.setAdMode = [](OmbrelSDK::AdFill m) {
     if (auto* mm = OmbrelSDK::MediationManager::Instance()) mm->SetAdMode(m);
   };
+  a.adStatus = [] {
+    std::string out;
+    if (auto* cb = OmbrelSDK::CollapsibleBannerManager::Exists() ? OmbrelSDK::CollapsibleBannerManager::Instance() : nullptr) {
+      const auto& v = cb->_bannerView;
+      out += fmt::format("Collapsible banner: {}, {:.0f} s since its last load, view {}", cb->canShow ? "allowed" : "off",
+                         std::min(cb->intervalTime, 9999.0f),
+                         !v ? "none" : v->Expanded() ? "expanded" : v->Visible() ? "shown" : "hidden");
+    }
+    if (auto* nm = OmbrelSDK::NativeAdManager::Exists() ? OmbrelSDK::NativeAdManager::Instance() : nullptr) {
+      int loaded = 0;
+      for (const auto& [index, b] : nm->dicIntBuilder) loaded += b && b->Native ? 1 : 0;
+      for (const auto& [obj, slot] : nm->dicObjBuilder) loaded += slot.builder && slot.builder->Native ? 1 : 0;
+      out += fmt::format("\nNative slots: {} loaded of {}", loaded, nm->dicIntBuilder.size() + nm->dicObjBuilder.size());
+    }
+    return out;
+  };
+  a.adButtons = {{"Reload banner (screen request)", [] {
+                    if (auto* cb = OmbrelSDK::CollapsibleBannerManager::Instance()) cb->ReloadBanner();
+                  }},
+                 {"Load banner now", [] {
+                    if (auto* cb = OmbrelSDK::CollapsibleBannerManager::Instance()) cb->LoadAd();
+                  }},
+                 {"Reload native slots", [] {
+                    auto* nm = OmbrelSDK::NativeAdManager::Instance();
+                    if (!nm) return;
+                    for (auto& [index, b] : nm->dicIntBuilder)
+                      if (b) b->ReLoad();
+                    for (auto& [obj, slot] : nm->dicObjBuilder)
+                      if (slot.builder) slot.builder->ReLoad();
+                  }}};
   using UI = CoreUI::UIManager;
   auto spawn = [](void (UI::*op)()) {
     return [op] {

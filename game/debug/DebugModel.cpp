@@ -72,6 +72,15 @@ void DebugModel::SetAdMode(OmbrelSDK::AdFill mode) {
   if (actions_.setAdMode) actions_.setAdMode(mode);
 }
 
+std::string DebugModel::AdStatus() const {
+  if (!actions_.adStatus) return {};
+  try {
+    return actions_.adStatus();
+  } catch (const std::exception& e) {
+    return std::string("status unavailable: ") + e.what();
+  }
+}
+
 bool DebugModel::OpenScreen(const std::string& name) {
   for (auto& [n, open] : actions_.screens) {
     if (n != name) continue;

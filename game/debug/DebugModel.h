@@ -24,6 +24,9 @@ struct DebugActions {
   std::function<void(OmbrelSDK::AdFill)> setAdMode;
   OmbrelSDK::AdFill adMode = OmbrelSDK::AdFill::Fill;  // the mode at start
   std::vector<std::pair<std::string, std::function<void()>>> screens;
+  // The second network's state in a line or two, and its buttons (reload the banner, ...).
+  std::function<std::string()> adStatus;
+  std::vector<std::pair<std::string, std::function<void()>>> adButtons;
 };
 
 struct RemoteRow {
@@ -55,6 +58,8 @@ class DebugModel {
   void SetAdMode(OmbrelSDK::AdFill mode);
 
   const std::vector<std::pair<std::string, std::function<void()>>>& Screens() const { return actions_.screens; }
+  std::string AdStatus() const;
+  const std::vector<std::pair<std::string, std::function<void()>>>& AdButtons() const { return actions_.adButtons; }
   // Runs the named screen's opening; false for an unknown name.
   bool OpenScreen(const std::string& name);
 

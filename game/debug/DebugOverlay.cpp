@@ -209,6 +209,13 @@ void DebugOverlay::BuildPanels() {
       ImGui::SameLine();
     }
     ImGui::NewLine();
+    const std::string status = model_.AdStatus();
+    if (!status.empty()) ImGui::TextWrapped("%s", status.c_str());
+    for (const auto& [label, act] : model_.AdButtons()) {
+      if (ImGui::Button(label.c_str()) && act) act();
+      ImGui::SameLine();
+    }
+    ImGui::NewLine();
   }
 
   if (ImGui::CollapsingHeader("Screens", ImGuiTreeNodeFlags_DefaultOpen)) {

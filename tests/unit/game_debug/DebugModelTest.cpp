@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -123,6 +125,15 @@ TEST_F(RemoteFixture, SwitchesReachTheNetworkTheAdsAndTheScreens) {
   EXPECT_TRUE(m.OpenScreen("Settings"));
   EXPECT_FALSE(m.OpenScreen("Nowhere"));
   EXPECT_EQ(calls, (std::vector<std::string>{"ads nofill", "Settings"}));
+}
+
+// The ad panel's status comes from live service objects; one torn down mid-read must not take
+// the overlay with it.
+TEST(DebugAdStatus, AFailingStatusReadsAsUnavailable) {
+  DebugActions a;
+  EXPECT_EQ(DebugModel(a).AdStatus(), "");
+  a.adStatus = []() -> std::string { throw std::runtime_error("banner gone"); };
+  EXPECT_EQ(DebugModel(a).AdStatus(), "status unavailable: banner gone");
 }
 
 }  // namespace
