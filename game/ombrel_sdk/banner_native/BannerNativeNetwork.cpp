@@ -12,8 +12,6 @@
 namespace OmbrelSDK {
 
 namespace {
-// The wide picture of each promotion (the card's own picture is the icon).
-constexpr const char* kNativeImages[] = {"HintBG/1.jpg", "HintBG/4.jpg", "HintBG/7.jpg", "HintBG/9.jpg", "HintBG/2.jpg"};
 
 std::string FailureText(AdFill mode) {
   if (mode == AdFill::NoFill) return fmt::format("Code: {}, Message: No fill.", HouseAdNetwork::kNoFillCode);
@@ -83,7 +81,7 @@ std::shared_ptr<NativeAd> BannerNativeNetwork::MakeNative(const std::string& uni
   ad->body_ = c.body;
   if (picture) {
     ad->icon_ = picture(c.picture);
-    ad->images_.push_back(picture(kNativeImages[card % std::size(kNativeImages)]));
+    ad->images_.push_back(picture(c.wide));
     ad->adChoices_ = picture("UI/badge_ad.png");
   }
   ad->response_ = NewResponse(unit);

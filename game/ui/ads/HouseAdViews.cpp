@@ -14,11 +14,11 @@ namespace HouseAds {
 
 namespace {
 constexpr HouseCard kCards[] = {
-    {"Fashion battles!", "Dress for the theme, beat your rival and win hearts and keys.", "Battle now", "UI/vs_emblem.png"},
-    {"Your own rooms", "Spend keys on furniture and decorate three cosy rooms.", "Decorate", "UI/Icons/rooms.png"},
-    {"Photo studio", "Pose your doll, pick a background and keep the look in your gallery.", "Take a photo", "UI/Icons/camera.png"},
-    {"Daily bonus", "Come back every day for seven days of gifts.", "Claim", "UI/gift_box.png"},
-    {"New outfits", "Climb the leaderboard to unlock whole characters' wardrobes.", "See more", "UI/Icons/star.png"},
+    {"Fashion battles!", "Dress for the theme, beat your rival and win hearts and keys.", "Battle now", "UI/vs_emblem.png", "Ads/Native/1.png"},
+    {"Your own rooms", "Spend keys on furniture and decorate three cosy rooms.", "Decorate", "UI/Icons/rooms.png", "Ads/Native/2.png"},
+    {"Photo studio", "Pose your doll, pick a background and keep the look in your gallery.", "Take a photo", "UI/Icons/camera.png", "Ads/Native/3.png"},
+    {"Daily bonus", "Come back every day for seven days of gifts.", "Claim", "UI/gift_box.png", "Ads/Native/4.png"},
+    {"New outfits", "Climb the leaderboard to unlock whole characters' wardrobes.", "See more", "UI/Icons/star.png", "Ads/Native/5.png"},
 };
 }  // namespace
 
@@ -43,8 +43,8 @@ HouseAdOverlay* HouseAdOverlay::Build(engine::Node* parent, const HouseCard& car
   AddLabel(panel, "adTag", "AD", 36, {120, 60}, {-360, 600}, false)->color = kInk;
   auto* headline = AddLabel(panel, "adHeadline", card.headline, 76, {800, 140}, {0, 470});
   headline->color = kRose;
-  engine::Node* pic = Child(panel, "adPicture", {420, 420}, {0, 130});
-  auto* img = AddImage(pic, card.picture);
+  engine::Node* pic = Child(panel, "adPicture", {800, 400}, {0, 130});
+  auto* img = AddImage(pic, card.wide);
   img->preserveAspect = true;
   auto* body = AddLabel(panel, "adBody", card.body, 46, {760, 220}, {0, -230}, false);
   body->color = kInk;
@@ -120,8 +120,8 @@ HouseBannerView* HouseBannerView::Build(engine::Node* parent, const std::string&
                         mrec ? engine::Vec2{0, 250} : engine::Vec2{-60, 25});
   head->color = kRose;
   if (mrec) {
-    engine::Node* pic = Child(root, "adPicture", {300, 300}, {0, 20});
-    AddImage(pic, card.picture)->preserveAspect = true;
+    engine::Node* pic = Child(root, "adPicture", {600, 300}, {0, 20});
+    AddImage(pic, card.wide)->preserveAspect = true;
   }
   auto* body = AddLabel(root, "adBody", card.body, mrec ? 38 : 28, {size.x - 260, mrec ? 160.0f : 60.0f},
                         mrec ? engine::Vec2{0, -230} : engine::Vec2{-60, -40}, false);

@@ -16,12 +16,14 @@ class Text;
 
 namespace HouseAds {
 
-// One promotion: its headline, body, call to action and kit picture.
+// One promotion: its headline, body, call to action, kit picture (an icon) and wide (2:1)
+// illustration.
 struct HouseCard {
   const char* headline;
   const char* body;
   const char* cta;
   const char* picture;
+  const char* wide;
 };
 // The cards in rotation; `index` wraps.
 const HouseCard& CardAt(int index);

@@ -75,7 +75,7 @@ class NativeAdsTest : public ::testing::Test {
     network = s->mediation->node().AddComponent<BannerNativeNetwork>();
     house = s->mediation->node().GetComponent<OmbrelSDK::HouseAdNetwork>();
     network->picture = [this](const std::string& path) {
-      if (path.rfind("HintBG/", 0) == 0) return FakePicture(imageSize.x, imageSize.y);
+      if (path.rfind("Ads/Native/", 0) == 0) return FakePicture(imageSize.x, imageSize.y);
       return FakePicture(128, 128);
     };
     manager = s->root->AddChild("NativeAdManager")->AddComponent<NativeAdManager>();
