@@ -116,7 +116,7 @@ TEST_F(WorldContent, FlagsForTheRankingList) {
 // Every picture file of the world folders decodes, not only the ones the game names today.
 TEST_F(WorldContent, NoPictureIsCorrupt) {
   int n = 0;
-  for (const char* dir : {"Background", "HintBG", "RandomScreen", "Avatars", "Flags", "UI"})
+  for (const char* dir : {"Background", "HintBG", "RandomScreen", "Avatars", "Flags", "UI", "Ads"})
     for (const auto& f : fs::recursive_directory_iterator(Data() / dir)) {
       const auto ext = f.path().extension();
       if (ext != ".png" && ext != ".jpg") continue;
