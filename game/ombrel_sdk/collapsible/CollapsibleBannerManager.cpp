@@ -92,14 +92,19 @@ void CollapsibleBannerManager::StopPending() {
   StopCoroutine(reloadBannerRoutine);
 }
 
-void CollapsibleBannerManager::LoadAd() {
+bool CollapsibleBannerManager::StartFreshView() {
   StopCoroutine(reloadBannerRoutine);
   StopCoroutine(DelayLoadAdCorou);
   if (!Allowed()) {
     DestroyBannerView();
-    return;
+    return false;
   }
   CreateBannerView();
+  return true;
+}
+
+void CollapsibleBannerManager::LoadAd() {
+  if (!StartFreshView()) return;
   AdRequest request;
   request.Extras["collapsible"] = "bottom";
   request.Extras["collapsible_request_id"] = NewRequestId();
@@ -168,13 +173,7 @@ void CollapsibleBannerManager::ShowBanner(bool isEnable) {
 }
 
 void CollapsibleBannerManager::StopReloadingBanner() {
-  StopCoroutine(reloadBannerRoutine);
-  StopCoroutine(DelayLoadAdCorou);
-  if (!Allowed()) {
-    DestroyBannerView();
-    return;
-  }
-  CreateBannerView();
+  if (!StartFreshView()) return;
   OB_Utils::Log("Loading normal banner ad.");
   try {
     DelayLoadAdCorou = StartCoroutine(LoadPlainLater(AdRequest{}, false));

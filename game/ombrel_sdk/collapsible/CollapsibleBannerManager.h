@@ -70,6 +70,9 @@ class CollapsibleBannerManager : public OB_Singleton<CollapsibleBannerManager> {
 
  private:
   bool Allowed() const;
+  // Stops the reload timer and any pending load; then a new view when the banner is allowed
+  // (true), else the view removed (false).
+  bool StartFreshView();
   static bool FullScreenShowing();
   void StopPending();
   void AttachCallbacks(NetworkBannerView& view);
