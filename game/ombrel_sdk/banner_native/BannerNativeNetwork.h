@@ -122,6 +122,12 @@ class NativeAd : public std::enable_shared_from_this<NativeAd> {
   int Clicks() const { return clicks_; }
   // What a tap on a registered view does (the network's click handling).
   void Click();
+  // Views sharing one ad all hear its paid event; the first to claim it reports the revenue.
+  bool ClaimRevenueReport() {
+    if (revenueClaimed_) return false;
+    revenueClaimed_ = true;
+    return true;
+  }
 
  private:
   friend class BannerNativeNetwork;
@@ -135,6 +141,7 @@ class NativeAd : public std::enable_shared_from_this<NativeAd> {
   int serial_ = 0;
   int clicks_ = 0;
   bool impressed_ = false;
+  bool revenueClaimed_ = false;
 };
 
 struct NativeAdHandlers {

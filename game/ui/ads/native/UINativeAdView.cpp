@@ -1,7 +1,6 @@
 #include "game/ui/ads/native/UINativeAdView.h"
 
 #include <exception>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,18 +11,6 @@
 #include "game/ui/ads/native/NativeRevenue.h"
 
 namespace NativeAds {
-
-namespace {
-// Views sharing a slot all listen to its ad; its one paid event is reported once.
-bool FirstReportOf(const std::shared_ptr<OmbrelSDK::NativeAd>& ad) {
-  static std::vector<std::weak_ptr<OmbrelSDK::NativeAd>> reported;
-  std::erase_if(reported, [](const auto& w) { return w.expired(); });
-  for (const auto& w : reported)
-    if (!w.owner_before(ad) && !ad.owner_before(w)) return false;
-  reported.push_back(ad);
-  return true;
-}
-}  // namespace
 
 void UINativeAdView::OnEnable() {
   showNative = false;
@@ -79,7 +66,7 @@ void UINativeAdView::StopListening() {
 }
 
 void UINativeAdView::OnPaid(const OmbrelSDK::AdValue& value) {
-  if (nativeAd && !FirstReportOf(nativeAd)) return;
+  if (nativeAd && !nativeAd->ClaimRevenueReport()) return;
   try {
     ReportNativeRevenue(value, NativeKind::Plain, *this);
   } catch (const std::exception& e) {
