@@ -142,6 +142,10 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
     p.press = Ref<Component>(FindHandler<IPointerDownHandler>(n));
     p.release = Ref<Component>(FindHandler<IPointerUpHandler>(n));
     p.click = Ref<Component>(FindHandler<IPointerClickHandler>(n));
+    if (Component* c = p.click.Get()) {
+      p.clickRect = c->node().LocalRect();
+      p.clickInverse = c->node().WorldMatrix().Inverse(&p.clickRectOk);
+    }
   }
   // Scrolling does not depend on interactable: a disabled list still scrolls.
   p.drag = Ref<Component>(FindHandler<IDragHandler>(n));
@@ -207,10 +211,22 @@ void EventSystem::EndPress(Pointer& p, bool allowClick) {
   if (allowClick && !st.dragging && st.click) {
     const RaycastHit* hit = TopHit(st.pos);
     Component* now = hit && hit->interactable ? FindHandler<IPointerClickHandler>(&hit->target->node()) : nullptr;
-    if (now && now == st.click.Get())
+    if ((now && now == st.click.Get()) || (!now && ReleasedOverPressedRect(st, hit)))
       Send<IPointerClickHandler>(st.click, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
   if (st.dragging) Send<IEndDragHandler>(st.drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+}
+
+// Nothing clickable is on top and the release lies within the target's press-time rectangle,
+// over nothing or over the target's own ancestors (what it was drawn on): the target only drew
+// back under the finger. Anything else on top, a popup's dimming say, keeps the click away.
+bool EventSystem::ReleasedOverPressedRect(const Pointer& p, const RaycastHit* hit) const {
+  Component* click = p.click.Get();
+  if (!click || !p.clickRectOk) return false;
+  if (!p.clickRect.Contains(p.clickInverse.TransformPoint2(p.pos))) return false;
+  if (!hit || !hit->target) return true;
+  const Node& under = hit->target->node();
+  return click->node().IsDescendantOf(&under);
 }
 
 void EventSystem::TextInput(std::string_view utf8) {

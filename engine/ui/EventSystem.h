@@ -64,7 +64,13 @@ class EventSystem {
     bool dragging = false;
     Vec2 pos, pressPos;
     Ref<Component> target, press, release, click, drag;
+    // The click target's rectangle as it stood at the press: a widget that shrinks while held
+    // still takes a release over the margin it drew back from.
+    Affine clickInverse;
+    Rect clickRect;
+    bool clickRectOk = false;
   };
+  bool ReleasedOverPressedRect(const Pointer& p, const RaycastHit* hit) const;
   Pointer* Find(int id);
   const Pointer* Find(int id) const;
   Pointer& Get(int id);

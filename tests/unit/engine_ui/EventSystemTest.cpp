@@ -247,6 +247,38 @@ TEST(EventSystem, ClickNeedsTheUpOverThePressedButton) {
   EXPECT_EQ(clicks, 1) << "out and back in before the release still clicks";
 }
 
+// A held button shrinks by its pressed scale; a finger near its edge must still click it.
+TEST(EventSystem, AHeldButtonStillTakesAReleaseOverTheMarginItShrankFrom) {
+  struct Case {
+    const char* what;
+    bool onPanel;    // the button sits on a panel image (else straight on the canvas)
+    bool coverLate;  // an image covers the button after the press
+    Vec2 release;
+    int clicks;
+  } cases[] = {
+      {"over its panel", true, false, {95, 95}, 1},
+      {"over nothing", false, false, {95, -95}, 1},
+      {"a cover came up meanwhile", true, true, {95, 95}, 0},
+      {"outside its rectangle", true, false, {130, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiWorld ui;
+    int clicks = 0;
+    Node* parent = c.onPanel ? &UiWorld::ImageBox(ui.canvas, "panel", {0, 0}, {600, 600})->node() : ui.canvas;
+    Button* b = UiWorld::ButtonBox(parent, "btn", {0, 0}, {200, 200}, &clicks);
+    ui.Frame();
+    ui.events->PointerDown({95, c.release.y > 0 ? 95.0f : -95.0f});
+    ui.Frames(10);
+    ASSERT_NEAR(b->node().localScale().x, b->pressedScale, 1e-4) << "held: shrunk, its edge at 90";
+    if (c.coverLate) UiWorld::ImageBox(ui.canvas, "cover", {0, 0}, {1080, 1920});
+    ui.events->PointerMove(c.release);
+    ui.events->PointerUp(c.release);
+    ui.Frames(2);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
 TEST(EventSystem, DraggingAButtonInsideAScrollRectCancelsThePress) {
   UiWorld ui;
   Image* viewImg = UiWorld::ImageBox(ui.canvas, "view", {0, 0}, {400, 600});
