@@ -282,14 +282,11 @@ TEST_F(Collapsible, AdsSwitchOffOrNotAllowedRemovesTheView) {
   struct Case {
     const char* what;
     bool switchOff;  // else canShow is cleared
-    void (CollapsibleBannerManager::*request)();
+    enum Request { Screen, Load, BattleResult } request;
   } cases[] = {
-      {"switch off, screen request", true, &CollapsibleBannerManager::ReloadBanner},
-      {"switch off, load", true, &CollapsibleBannerManager::LoadAd},
-      {"switch off, battle result", true, &CollapsibleBannerManager::StopReloadingBanner},
-      {"not allowed, screen request", false, &CollapsibleBannerManager::ReloadBanner},
-      {"not allowed, load", false, &CollapsibleBannerManager::LoadAd},
-      {"not allowed, battle result", false, &CollapsibleBannerManager::StopReloadingBanner},
+      {"switch off, screen request", true, Case::Screen},   {"switch off, load", true, Case::Load},
+      {"switch off, battle result", true, Case::BattleResult}, {"not allowed, screen request", false, Case::Screen},
+      {"not allowed, load", false, Case::Load},             {"not allowed, battle result", false, Case::BattleResult},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +296,11 @@ TEST_F(Collapsible, AdsSwitchOffOrNotAllowedRemovesTheView) {
     FirstBanner();
     if (c.switchOff) s->prefs->SetInt("hien_qc", 0);
     else banner->canShow = false;
-    (banner->*c.request)();
+    switch (c.request) {
+      case Case::Screen: banner->ReloadBanner(); break;
+      case Case::Load: banner->LoadAd(); break;
+      case Case::BattleResult: banner->StopReloadingBanner(); break;
+    }
     EXPECT_FALSE(banner->_bannerView);
     EXPECT_TRUE(log->Has(engine::log::Level::Info, "Destroying banner view."));
     s->Run(1.0);
