@@ -31,8 +31,10 @@ asan-test: deps
 
 asan-game: deps
 	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
-	cmake --build build/asan -j $(JOBS) --target game_shell_tests game_ui_general_tests game_record_tests
-	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -R '^(game_shell|game_ui_general|game_record)\.'
+	cmake --build build/asan -j $(JOBS) --target game_shell_tests game_ui_general_tests game_record_tests \
+	  game_collapsible_banner_tests game_native_ads_tests
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure \
+	  -R '^(game_shell|game_ui_general|game_record|game_collapsible_banner|game_native_ads)\.'
 
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
 bench: build
