@@ -72,6 +72,59 @@ bool Timeline::Sample(float time, float out[4], int* name) const {
   return true;
 }
 
+const DrawOrderTimeline::Key* DrawOrderTimeline::Sample(float time) const {
+  if (keys.empty() || time < keys.front().time) return nullptr;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+  return &*(it - 1);
+}
+
+bool DrawOrderTimeline::Write(const Key* key, std::vector<int>& drawOrder) {
+  if (!key || key->order.empty()) {
+    for (size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
+    return true;
+  }
+  if (key->order.size() != drawOrder.size()) return false;
+  std::copy(key->order.begin(), key->order.end(), drawOrder.begin());
+  return true;
+}
+
+bool DrawOrderTimeline::Resolve(int slotCount, std::vector<std::pair<int, int>> offsets, std::vector<int>* order,
+                                std::string* why) {
+  const size_t n = static_cast<size_t>(std::max(0, slotCount));
+  std::sort(offsets.begin(), offsets.end());
+  std::vector<int> out(n, -1);
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    const auto [slot, offset] = offsets[i];
+    if (i > 0 && offsets[i - 1].first == slot) {
+      *why = "slot " + std::to_string(slot) + " is listed twice";
+      return false;
+    }
+    const long to = static_cast<long>(slot) + offset;
+    if (slot < 0 || slot >= slotCount || to < 0 || to >= slotCount) {
+      *why = "slot " + std::to_string(slot) + " moved by " + std::to_string(offset) + " leaves 0.." +
+             std::to_string(slotCount - 1);
+      return false;
+    }
+    if (out[static_cast<size_t>(to)] >= 0) {
+      *why = "slots " + std::to_string(out[static_cast<size_t>(to)]) + " and " + std::to_string(slot) +
+             " both land on place " + std::to_string(to);
+      return false;
+    }
+    out[static_cast<size_t>(to)] = slot;
+  }
+  // The unmoved slots fill the free places in their setup order.
+  std::vector<bool> moved(n, false);
+  for (const auto& o : offsets) moved[static_cast<size_t>(o.first)] = true;
+  size_t next = 0;
+  for (size_t place = 0; place < n; ++place) {
+    if (out[place] >= 0) continue;
+    while (moved[next]) ++next;
+    out[place] = static_cast<int>(next++);
+  }
+  *order = std::move(out);
+  return true;
+}
+
 void Animation::Finish(int boneCount, int slotCount) {
   duration = 0;
   boneKeys.assign(static_cast<size_t>(std::max(0, boneCount)), 0);
@@ -84,6 +137,7 @@ void Animation::Finish(int boneCount, int slotCount) {
       slotKeys[static_cast<size_t>(t.target)] |= anim::KeyBit(t.kind);
     }
   }
+  if (!drawOrder.empty()) duration = std::max(duration, drawOrder.keys.back().time);
 }
 
 float Animation::LocalTime(float time, bool loop) const {
@@ -101,6 +155,7 @@ void Animation::Apply(Skeleton& skeleton, float time, bool loop) const {
     anim::ResetProperty(skeleton, tl.kind, tl.target);
     anim::ApplyTimeline(skeleton, tl, t, 1);
   }
+  if (!drawOrder.empty()) DrawOrderTimeline::Write(drawOrder.Sample(t), skeleton.drawOrder());
 }
 
 namespace anim {

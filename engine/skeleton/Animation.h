@@ -1,8 +1,9 @@
 #pragma once
 // Keyframed animations: timelines of bone rotation, translation and scale (relative to the setup
-// pose) and of slot attachment and colour, sampled at a time in seconds.
+// pose), of slot attachment and colour, and of the draw order, sampled at a time in seconds.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,10 +52,33 @@ struct Timeline {
   bool Sample(float time, float out[4], int* name) const;
 };
 
+// Stepped keys that each set the whole draw order. A key's order is resolved when it is built
+// (from the setup order and the slots moved by their offsets), so applying one is a copy.
+struct DrawOrderTimeline {
+  struct Key {
+    float time = 0;
+    std::vector<int> order;  // slot indices, back to front; empty: the setup order
+  };
+  std::vector<Key> keys;  // sorted by time
+
+  bool empty() const { return keys.empty(); }
+  // The key in force at `time`, null before the first key.
+  const Key* Sample(float time) const;
+  // Writes the key's order (or the setup order) into `drawOrder`; false, and no change, when the
+  // key was built for another slot count.
+  static bool Write(const Key* key, std::vector<int>& drawOrder);
+  // The order that moves slot `slot` by `offset` for each pair, the others keeping their setup
+  // order around them. False (order untouched) when a slot would land outside 0..slotCount-1, two
+  // slots land on one place or a slot is listed twice; `why` then says which.
+  static bool Resolve(int slotCount, std::vector<std::pair<int, int>> offsets, std::vector<int>* order,
+                      std::string* why);
+};
+
 struct Animation {
   std::string name;
   float duration = 0;  // the last key's time
   std::vector<Timeline> timelines;
+  DrawOrderTimeline drawOrder;
   std::vector<uint8_t> boneKeys;  // per bone: kKeys* bits
   std::vector<uint8_t> slotKeys;  // per slot
 

@@ -103,6 +103,8 @@ TrackEntry* AnimationState::Start(int track, const Animation* animation, bool lo
     t.pending.swap(props);
     t.from.clear();
     t.capture = true;
+    t.captureOrder = t.captureOrder || t.hasFromOrder || !out->drawOrder.empty() || !animation->drawOrder.empty();
+    t.hasFromOrder = false;
     if (dispatching_) retired_.push_back(t.current->serial);
   }
   auto e = std::make_unique<TrackEntry>();
@@ -126,6 +128,8 @@ void AnimationState::ClearTrack(int track) {
   t.from.clear();
   t.pending.clear();
   t.capture = false;
+  t.hasFromOrder = false;
+  t.captureOrder = false;
 }
 
 void AnimationState::ClearTracks() {
@@ -219,8 +223,14 @@ void AnimationState::Capture(Track& t, const Skeleton& sk) {
 }
 
 void AnimationState::Apply(Skeleton& sk) {
-  for (Track& t : tracks_)
+  for (Track& t : tracks_) {
     if (t.capture) Capture(t, sk);
+    if (t.captureOrder) {
+      t.fromOrder = sk.drawOrder();
+      t.hasFromOrder = true;
+      t.captureOrder = false;
+    }
+  }
   // Keyed properties restart from the setup pose every frame, so each track blends from a known
   // base (setup, or what lower tracks made of it) and nothing drifts.
   for (Track& t : tracks_) {
@@ -252,6 +262,14 @@ void AnimationState::Apply(Skeleton& sk) {
     const float time = a.LocalTime(e->time, e->loop);
     for (const Timeline& tl : a.timelines) anim::ApplyTimeline(sk, tl, time, m);
     if (mixing && m >= 1) t.from.clear();
+    if (t.hasFromOrder || !a.drawOrder.empty()) {
+      if (t.hasFromOrder && e->MixAlpha() < 0.5f) {
+        if (t.fromOrder.size() == sk.drawOrder().size()) sk.drawOrder() = t.fromOrder;
+      } else {
+        t.hasFromOrder = false;
+        DrawOrderTimeline::Write(a.drawOrder.Sample(time), sk.drawOrder());
+      }
+    }
   }
 }
 

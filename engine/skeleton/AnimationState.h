@@ -78,6 +78,9 @@ class AnimationState {
   void Update(float dt);
   // Poses `skeleton` from the tracks: keyed properties are set from setup plus the timelines;
   // everything an animation does not key is left as it is. Call UpdateWorldTransform() after.
+  // The draw order is stepped, not blended: the highest track whose animation keys it (or that is
+  // mixing from or to one that does) sets it whole; during a mix the order on screen at the switch
+  // holds until the mix is half done. When no track keys it, it is left as it is.
   void Apply(Skeleton& skeleton);
 
  private:
@@ -94,6 +97,11 @@ class AnimationState {
     std::vector<Property> from;
     std::vector<Property> pending;  // properties to capture (values not read yet)
     bool capture = false;
+    // The draw order on screen at a switch from or to an animation that keys it: it holds for the
+    // first half of the mix, then the incoming animation's order (or the setup order) takes over.
+    std::vector<int> fromOrder;
+    bool hasFromOrder = false;
+    bool captureOrder = false;
   };
   struct Event {
     int track;

@@ -397,6 +397,59 @@ class SkeletonLoader {
     return true;
   }
 
+  // "drawOrder": stepped keys of slot offsets from the setup order.
+  void DrawOrderKeys(const json& arr, DrawOrderTimeline* tl, const std::string& name) {
+    const std::string where = "animation '" + name + "' drawOrder";
+    if (!arr.is_array()) {
+      Warn("{}: expected an array of keys; ignored", where);
+      return;
+    }
+    const int slotCount = static_cast<int>(d_.slots.size());
+    for (const json& k : arr) {
+      if (!k.is_object()) {
+        Warn("{}: a key is not an object; key skipped", where);
+        continue;
+      }
+      DrawOrderTimeline::Key key;
+      key.time = Num(k, "time", 0, where);
+      const std::string at = where + " key at " + fmt::format("{}", key.time);
+      std::vector<std::pair<int, int>> offsets;
+      if (auto o = k.find("offsets"); o != k.end() && !o->is_null()) {
+        if (!o->is_array()) {
+          Warn("{}: \"offsets\" is not an array; key skipped", at);
+          continue;
+        }
+        for (const json& e : *o) {
+          const std::string slot = e.is_object() ? Str(e, "slot") : std::string();
+          const int index = d_.FindSlotIndex(slot);
+          if (index < 0) {
+            Warn("{}: unknown slot '{}'; offset skipped", at, e.is_object() ? slot : e.dump());
+            continue;
+          }
+          auto off = e.find("offset");
+          if (off == e.end() || !off->is_number_integer()) {
+            Warn("{}: slot '{}' has no whole-number \"offset\"; offset skipped", at, slot);
+            continue;
+          }
+          offsets.emplace_back(index, off->get<int>());
+        }
+      }
+      if (!offsets.empty()) {
+        std::string why;
+        if (!DrawOrderTimeline::Resolve(slotCount, offsets, &key.order, &why)) {
+          Error("{}: {}; key ignored", at, why);
+          continue;
+        }
+      }
+      tl->keys.push_back(std::move(key));
+    }
+    auto byTime = [](const DrawOrderTimeline::Key& a, const DrawOrderTimeline::Key& b) { return a.time < b.time; };
+    if (!std::is_sorted(tl->keys.begin(), tl->keys.end(), byTime)) {
+      Warn("{}: keys are not in time order; sorted", where);
+      std::stable_sort(tl->keys.begin(), tl->keys.end(), byTime);
+    }
+  }
+
   void AnimationEntry(const std::string& name, const json& j) {
     Animation anim;
     anim.name = name;
@@ -447,8 +500,9 @@ class SkeletonLoader {
         }
       }
     }
+    if (auto order = j.find("drawOrder"); order != j.end()) DrawOrderKeys(*order, &anim.drawOrder, name);
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "bones" && it.key() != "slots")
+      if (it.key() != "bones" && it.key() != "slots" && it.key() != "drawOrder")
         Warn("animation '{}': unsupported section \"{}\"; ignored", name, it.key());
     d_.AddAnimation(std::move(anim));
   }
