@@ -225,6 +225,26 @@ class Doll:
                 if slot not in self.slot_bone:
                     fail("hand state names unknown slot %s" % slot)
 
+        setup_order = [sl[0] for sl in self.rig["slots"]]
+
+        def draw_order_key(name, key):
+            """[t] restores the setup order; [t, {"slots": [...], "above": S}] puts the slots (in
+            their setup order) just above slot S, as offsets from the setup order."""
+            if len(key) == 1:
+                return {"time": key[0]}
+            move, above = key[1].get("slots", []), key[1].get("above")
+            for sl in move + [above]:
+                if sl not in self.slot_bone:
+                    fail("animation %s: draw order names unknown slot %s" % (name, sl))
+            if above in move:
+                fail("animation %s: draw order moves %s above itself" % (name, above))
+            moved = [sl for sl in setup_order if sl in move]
+            rest = [sl for sl in setup_order if sl not in move]
+            at = rest.index(above) + 1
+            new = rest[:at] + moved + rest[at:]
+            return {"time": key[0], "offsets": [{"slot": sl, "offset": new.index(sl) - setup_order.index(sl)}
+                                                for sl in moved]}
+
         def expand(name, a):
             if "loop_of" in a:
                 base = src.get(a["loop_of"])
@@ -272,7 +292,11 @@ class Doll:
                 for slot, att in full.items():
                     slots.setdefault(slot, []).append([t, att])
                 end_time = max(end_time, t)
-            return {"bones": bones, "slots": slots, "end": end_time}
+            order = []
+            for key in a.get("drawOrder", []):
+                end_time = max(end_time, key[0])
+                order.append(draw_order_key(name, key))
+            return {"bones": bones, "slots": slots, "drawOrder": order, "end": end_time}
 
         expanded = {name: expand(name, a) for name, a in src.items()}
         # Every property one animation keys, the others key at setup: a switch never leaves a
@@ -304,6 +328,8 @@ class Doll:
                     keys.append([a["end"], keys[-1][1]])
                 slots[slot] = {"attachment": [{"time": t, "name": n} for t, n in keys]}
             out[name] = {"bones": bones, "slots": slots}
+            if a["drawOrder"]:
+                out[name]["drawOrder"] = a["drawOrder"]
         return out
 
 

@@ -542,3 +542,48 @@ TEST_F(DollScene, LoopsJoinUpAndPosesEndInTheSetupPose) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the hand is at the mouth (0.4 s to 0.9 s) the kissing arm's forearm, sleeves and hands
+// draw in front of every hair slot (they passed behind the side hair before); the kiss starts
+// and ends in the setup order, so idle and the other poses are unaffected.
+TEST_F(DollContent, TheKissDrawsTheRightForearmInFrontOfTheHair) {
+  const std::vector<std::string> arm = {"FOREARM_R", "HAND_Default_R", "SHIRT_ARM_LO_R", "DRESS_ARM_LO_R",
+                                        "JACKET_ARM_LO_R", "HAND_Pose03_R"};
+  std::vector<int> hair;
+  for (const auto& s : pk.data->slots)
+    if (s.name.find("Hair") != std::string::npos || s.name.find("Pigtail") != std::string::npos) hair.push_back(s.index);
+  ASSERT_GE(hair.size(), 20u);
+  std::vector<int> setup(pk.data->slots.size());
+  for (size_t i = 0; i < setup.size(); ++i) setup[i] = static_cast<int>(i);
+  for (const char* name : {"pose_kiss", "pose_kiss_loop"}) {
+    const engine::Animation* a = pk.data->FindAnimation(name);
+    ASSERT_TRUE(a) << name;
+    EXPECT_FALSE(a->drawOrder.empty()) << name << " has no draw-order key";
+    engine::Skeleton sk(pk.data);
+    for (float t : {0.4f, 0.65f, 0.9f}) {
+      a->Apply(sk, t, false);
+      std::vector<size_t> place(sk.drawOrder().size());
+      for (size_t i = 0; i < place.size(); ++i) place[static_cast<size_t>(sk.drawOrder()[i])] = i;
+      size_t frontHair = 0;
+      for (int h : hair) frontHair = std::max(frontHair, place[static_cast<size_t>(h)]);
+      for (const std::string& s : arm) {
+        const int slot = pk.data->FindSlotIndex(s);
+        ASSERT_GE(slot, 0) << s;
+        EXPECT_GT(place[static_cast<size_t>(slot)], frontHair) << name << " at " << t << ": " << s;
+      }
+    }
+    for (float t : {0.0f, a->duration}) {
+      a->Apply(sk, t, false);
+      EXPECT_EQ(sk.drawOrder(), setup) << name << " at " << t;
+    }
+  }
+  for (const auto& a : pk.data->animations) {
+    if (a.name.rfind("pose_kiss", 0) != 0) {
+      EXPECT_TRUE(a.drawOrder.empty()) << a.name;
+    }
+  }
+}
+
+}  // namespace
