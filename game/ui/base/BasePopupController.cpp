@@ -21,7 +21,7 @@ void BasePopupController::InitUI(Action initAct) {
   if (shadowImg) {
     engine::KillTweensOf(world(), shadowImg.Get());
     shadowImg->color = engine::Color::Black().WithAlpha(0);
-    engine::DoFade(*shadowImg, MAX_FADE, DURATION).SetEase(engine::Ease::Linear);
+    engine::DoFade(*shadowImg, MAX_FADE, DURATION).SetEase(engine::Ease::Linear).SetRealtime(realtime);
   }
   BindClose(closeBtn.Get());
   BindClose(backgroundBtn.Get());
@@ -46,7 +46,10 @@ void BasePopupController::ZoomInContentRect(Action completedAct) {
     RunAction(completedAct, "popup opened callback");
   };
   if (!content) return done();
-  engine::Scale(content.Get(), 1.0f, DURATION).SetEase(engine::Ease::OutBack).OnComplete(std::move(done));
+  engine::Scale(content.Get(), 1.0f, DURATION)
+      .SetEase(engine::Ease::OutBack)
+      .SetRealtime(realtime)
+      .OnComplete(std::move(done));
 }
 
 void BasePopupController::ClosePopup(Action act) {
@@ -54,7 +57,7 @@ void BasePopupController::ClosePopup(Action act) {
   ZoomOutContentRect(std::move(act));
   if (shadowImg) {
     engine::KillTweensOf(world(), shadowImg.Get());
-    engine::DoFade(*shadowImg, 0, DURATION);
+    engine::DoFade(*shadowImg, 0, DURATION).SetRealtime(realtime);
   }
 }
 
@@ -68,7 +71,7 @@ void BasePopupController::ZoomOutContentRect(Action act) {
     RunAction(act, "popup closed callback");
   };
   if (!content) return done();
-  engine::Scale(content.Get(), 0.0f, ZOOM_OUT_DURATION).OnComplete(std::move(done));
+  engine::Scale(content.Get(), 0.0f, ZOOM_OUT_DURATION).SetRealtime(realtime).OnComplete(std::move(done));
 }
 
 }  // namespace CoreUI

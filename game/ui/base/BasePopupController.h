@@ -23,6 +23,8 @@ class BasePopupController : public engine::Component {
   engine::Ref<engine::Button> closeBtn;     // may be empty
   engine::Ref<engine::Button> backgroundBtn;  // full-screen, behind the panel; may be empty
   engine::Ref<engine::Image> shadowImg;     // dimming layer; may be empty
+  // Opens and closes on real time: for popups shown while game time is stopped.
+  bool realtime = false;
 
   virtual void InitUI(Action initAct);
   virtual void Show();

@@ -19,21 +19,6 @@ void ConsentPopupController::Awake() {
 
 void ConsentPopupController::Show() {
   BasePopupController::Show();
-  // Shown with game time stopped: the opening runs again on real time, or it would never end.
-  if (shadowImg) {
-    engine::KillTweensOf(world(), shadowImg.Get());
-    engine::DoFade(*shadowImg, MAX_FADE, DURATION).SetEase(engine::Ease::Linear).SetRealtime();
-  }
-  if (content) {
-    engine::KillTweensOf(world(), content.Get());
-    engine::Ref<ConsentPopupController> self(this);
-    engine::Scale(content.Get(), 1.0f, DURATION)
-        .SetEase(engine::Ease::OutBack)
-        .SetRealtime()
-        .OnComplete([self] {
-          if (self) self->isScaling = false;
-        });
-  }
   if (acceptBtn) acceptBtn->interactable = true;
   if (declineBtn) declineBtn->interactable = true;
 }

@@ -10,6 +10,8 @@ namespace CoreUI {
 
 class ConsentPopupController : public BasePopupController {
  public:
+  // Asked while game time is stopped: it opens on real time.
+  ConsentPopupController() { realtime = true; }
   engine::Ref<engine::Button> acceptBtn;
   engine::Ref<engine::Button> declineBtn;
 

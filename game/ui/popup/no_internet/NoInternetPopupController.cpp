@@ -20,21 +20,6 @@ void NoInternetPopupController::Awake() {
 
 void NoInternetPopupController::Show() {
   BasePopupController::Show();
-  // Shown with game time stopped: the opening runs again on real time, or it would never end.
-  if (shadowImg) {
-    engine::KillTweensOf(world(), shadowImg.Get());
-    engine::DoFade(*shadowImg, MAX_FADE, DURATION).SetEase(engine::Ease::Linear).SetRealtime();
-  }
-  if (content) {
-    engine::KillTweensOf(world(), content.Get());
-    engine::Ref<NoInternetPopupController> self(this);
-    engine::Scale(content.Get(), 1.0f, DURATION)
-        .SetEase(engine::Ease::OutBack)
-        .SetRealtime()
-        .OnComplete([self] {
-          if (self) self->isScaling = false;
-        });
-  }
   if (connectBtn) connectBtn->interactable = true;
 }
 

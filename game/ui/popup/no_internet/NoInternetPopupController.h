@@ -10,6 +10,8 @@ namespace CoreUI {
 
 class NoInternetPopupController : public BasePopupController {
  public:
+  // Shown while game time is stopped: it opens on real time.
+  NoInternetPopupController() { realtime = true; }
   engine::Ref<engine::Button> connectBtn;
 
   void Show() override;
