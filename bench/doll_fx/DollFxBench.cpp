@@ -150,6 +150,18 @@ void BM_SnapshotJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotJpeg)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One frame of the effects scene, every effect started again each second, collected into `list`.
+void EffectsStep(Scene& s, int frame, engine::DrawList& list) {
+  if (frame % 60 == 0) {
+    for (int e = 1; e <= 3; ++e) s.doll->PlayEffect(static_cast<EFFECT_CHARACTER>(e));
+    s.doll->PlayEffect(EFFECT_CHARACTER::VFX_WHOLE_BODY);
+    s.doll->PlayEffect(EFFECT_CHARACTER::VFX_BG);
+  }
+  s.Step();
+  list.Clear();
+  s.world.CollectDraw(list);
+}
+
 // A frame with every burst and a travelling sparkle alive: the update (particles, routines,
 // tweens) and collecting the draw list. Effects start again every second.
 void BM_EffectsFrame(benchmark::State& state) {
@@ -159,14 +171,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   size_t commands = 0;
   engine::DrawList list;
   for (auto _ : state) {
-    if (frame++ % 60 == 0) {
-      for (int e = 1; e <= 3; ++e) s.doll->PlayEffect(static_cast<EFFECT_CHARACTER>(e));
-      s.doll->PlayEffect(EFFECT_CHARACTER::VFX_WHOLE_BODY);
-      s.doll->PlayEffect(EFFECT_CHARACTER::VFX_BG);
-    }
-    s.Step();
-    list.Clear();
-    s.world.CollectDraw(list);
+    EffectsStep(s, frame++, list);
     commands = list.commands.size();
   }
   state.counters["draws"] = double(commands);
@@ -180,14 +185,7 @@ void BM_EffectsFrameDrawn(benchmark::State& state) {
   int frame = 0;
   engine::DrawList list;
   for (auto _ : state) {
-    if (frame++ % 60 == 0) {
-      for (int e = 1; e <= 3; ++e) s.doll->PlayEffect(static_cast<EFFECT_CHARACTER>(e));
-      s.doll->PlayEffect(EFFECT_CHARACTER::VFX_WHOLE_BODY);
-      s.doll->PlayEffect(EFFECT_CHARACTER::VFX_BG);
-    }
-    s.Step();
-    list.Clear();
-    s.world.CollectDraw(list);
+    EffectsStep(s, frame++, list);
     s.renderer->BeginFrame(engine::Color::FromHex("#FFF6EC"));
     s.renderer->Submit(list);
     s.renderer->EndFrame();

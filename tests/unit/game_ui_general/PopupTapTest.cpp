@@ -10,13 +10,18 @@
 
 namespace {
 
+// An inactive, stretched popup root on a fresh canvas.
+engine::Node* PopupRoot(engine::testing::Harness& h) {
+  engine::Node* root = h.app().CreateCanvas("Canvas", 0)->AddChild("HintPopup");
+  root->StretchToParent();
+  root->SetActive(false);
+  return root;
+}
+
 TEST(PopupTaps, OutsideThePanelClosesOnThePanelDoesNot) {
   engine::testing::Harness h;
   ASSERT_TRUE(h.ok());
-  engine::Node* canvas = h.app().CreateCanvas("Canvas", 0);
-  engine::Node* root = canvas->AddChild("HintPopup");
-  root->StretchToParent();
-  root->SetActive(false);
+  engine::Node* root = PopupRoot(h);
   auto* popup = root->AddComponent<CoreUI::BasePopupController>();
   CoreUI::BuildPopupFrame(root, *popup, {{800, 600}});
   h.Frame();
@@ -39,10 +44,7 @@ TEST(PopupTaps, OutsideThePanelClosesOnThePanelDoesNot) {
 TEST(PopupTaps, TheCloseButtonCloses) {
   engine::testing::Harness h;
   ASSERT_TRUE(h.ok());
-  engine::Node* canvas = h.app().CreateCanvas("Canvas", 0);
-  engine::Node* root = canvas->AddChild("HintPopup");
-  root->StretchToParent();
-  root->SetActive(false);
+  engine::Node* root = PopupRoot(h);
   auto* popup = root->AddComponent<CoreUI::BasePopupController>();
   CoreUI::BuildPopupFrame(root, *popup);
   h.Frame();
