@@ -6,6 +6,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/extensions/BSingleton.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/ui/ads/HouseCollapsibleBanner.h"
 #include "game/ui/kit/UiKit.h"
 
@@ -26,6 +28,19 @@ std::string ResponseInfo::ToString() const {
 }
 
 // ---- the network --------------------------------------------------------------------------
+
+BannerNativeNetwork* FindBannerNativeNetwork(BannerNativeNetwork* preferred) {
+  if (preferred) return preferred;
+  if (MediationManager::Exists())
+    if (MediationManager* m = MediationManager::Instance())
+      if (auto* n = m->node().GetComponent<BannerNativeNetwork>()) return n;
+  try {
+    return dynamic_cast<BannerNativeNetwork*>(game::SearchScene(typeid(BannerNativeNetwork)));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 
 void BannerNativeNetwork::Awake() {
   if (!house) house = node().GetComponent<HouseAdNetwork>();

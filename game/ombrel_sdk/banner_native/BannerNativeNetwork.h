@@ -204,4 +204,8 @@ class BannerNativeNetwork : public engine::Component {
   bool initialized_ = false;
 };
 
+// The banner-and-native network of the scene: `preferred` when live, else the one on the
+// MediationManager's node, else the first in the scene.
+BannerNativeNetwork* FindBannerNativeNetwork(BannerNativeNetwork* preferred = nullptr);
+
 }  // namespace OmbrelSDK

@@ -32,14 +32,7 @@ std::string CollapsibleBannerManager::NewRequestId() {
 }
 
 BannerNativeNetwork* CollapsibleBannerManager::Network() {
-  if (!network) {
-    for (const auto& root : world().roots()) {
-      if (auto* n = root->GetComponentInChildren<BannerNativeNetwork>(true)) {
-        network = n;
-        break;
-      }
-    }
-  }
+  if (!network) network = FindBannerNativeNetwork();
   return network.Get();
 }
 

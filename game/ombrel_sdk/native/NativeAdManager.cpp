@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Coroutine.h"
-#include "game/extensions/BSingleton.h"
 #include "game/ombrel_sdk/OB_Utils.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 
@@ -16,18 +15,6 @@ engine::Task RunAfter(std::function<void()> action, float seconds) {
   if (action) action();
 }
 }  // namespace
-
-BannerNativeNetwork* FindBannerNativeNetwork(BannerNativeNetwork* preferred) {
-  if (preferred) return preferred;
-  if (MediationManager::Exists())
-    if (MediationManager* m = MediationManager::Instance())
-      if (auto* n = m->node().GetComponent<BannerNativeNetwork>()) return n;
-  try {
-    return dynamic_cast<BannerNativeNetwork*>(game::SearchScene(typeid(BannerNativeNetwork)));
-  } catch (...) {
-    return nullptr;
-  }
-}
 
 // ---- one slot ------------------------------------------------------------------------------
 

@@ -99,8 +99,4 @@ class NativeAdManager : public OB_Singleton<NativeAdManager> {
   std::shared_ptr<NativeBuilder> MakeBuilder();
 };
 
-// The banner-and-native network of the scene: `preferred` when live, else the one on the
-// MediationManager's node, else the first in the scene.
-BannerNativeNetwork* FindBannerNativeNetwork(BannerNativeNetwork* preferred = nullptr);
-
 }  // namespace OmbrelSDK
