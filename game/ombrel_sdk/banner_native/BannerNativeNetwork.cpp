@@ -224,8 +224,7 @@ void NetworkBannerView::Present() {
     if (auto v = weak.lock()) v->OnAdFullScreenContentClosed.Raise();
   };
   view_->node().SetActive(!hidden_);
-  // Under a full-screen ad that is already up, above the screens.
-  if (network_->house && network_->house->ShowingFullScreen()) network_->house->Overlay()->node().SetAsLastSibling();
+  if (network_->house) network_->house->KeepFullScreenOnTop();
 }
 
 void NetworkBannerView::MaybeExpand() {

@@ -165,6 +165,10 @@ void HouseAdNetwork::DestroyView(const std::string& unit) {
   units_.erase(it);
 }
 
+void HouseAdNetwork::KeepFullScreenOnTop() {
+  if (overlay_) overlay_->node().SetAsLastSibling();
+}
+
 void HouseAdNetwork::UpdateView(const std::string& unit) {
   auto it = units_.find(unit);
   if (it == units_.end()) return;
@@ -189,8 +193,7 @@ void HouseAdNetwork::UpdateView(const std::string& unit) {
     });
   }
   u.view->node().SetActive(u.shown);
-  // Under a full-screen ad, above the screens.
-  if (overlay_) overlay_->node().SetAsLastSibling();
+  KeepFullScreenOnTop();
 }
 
 void HouseAdNetwork::Update() {

@@ -74,6 +74,8 @@ class HouseAdNetwork : public engine::Component {
   bool ShowingFullScreen() const { return static_cast<bool>(overlay_); }
   // From the start there is one (inactive) overlay, so "HouseAdOverlay" always names one node.
   HouseAds::HouseAdOverlay* Overlay() const { return overlay_.Get(); }
+  // A view just made in the overlay's layer goes under the full-screen ad on screen, if any.
+  void KeepFullScreenOnTop();
   // Banners and medium rectangles: the view appears once loaded and while shown.
   void SetViewShown(const std::string& unit, bool shown);
   void DestroyView(const std::string& unit);
