@@ -2,6 +2,8 @@
 // skins, the thumbnails, the starter outfits, the tints and the animations.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,12 +31,7 @@ namespace R = SimpleDoll::OutfitRules;
 
 const fs::path kData = PASTELIA_DATA_DIR;
 
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& p) { return testsupport::ReadRaw(p.string()); }
 
 int Number(const std::string& category) { return std::stoi(category.substr(0, category.find('_'))); }
 

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,12 +30,7 @@ fs::path Data() {
   return PASTELIA_DATA_DIR;
 }
 
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& p) { return testsupport::ReadRaw(p.string()); }
 
 class WorldContent : public ::testing::Test {
  protected:

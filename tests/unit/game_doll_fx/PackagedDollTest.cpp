@@ -3,6 +3,8 @@
 // around it. Skipped in builds without the doll content.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,12 +27,7 @@ namespace {
 
 const fs::path kData = PASTELIA_DATA_DIR;
 
-std::string Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& p) { return testsupport::ReadRaw(p.string()); }
 
 class PackagedDollTest : public ::testing::Test {
  protected:
