@@ -48,6 +48,13 @@ class LogRecorder {
       if (l == level && text.find(part) != std::string::npos) return true;
     return false;
   }
+  // Every line so far, one per row, for "never mentions" checks and failure messages.
+  std::string All() const {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const auto& [l, text] : lines_) out += text + "\n";
+    return out;
+  }
 
  private:
   static void Sink(engine::log::Level level, std::string_view text, void* self) {
