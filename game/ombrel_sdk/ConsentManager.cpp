@@ -1,6 +1,8 @@
 #include "game/ombrel_sdk/ConsentManager.h"
 
 #include "engine/core/Log.h"
+#include "game/ombrel_sdk/SDKManager.h"
+#include "sdk/providers/AnalyticsSink.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
@@ -46,6 +48,8 @@ void ConsentManager::Init() {
   if (inRegion && Decision() == ConsentDecision::None && !form) {
     // The update cannot complete without a form to show: advertisements proceed.
     engine::log::Warn("consent: a form is required but there is none; ads proceed");
+    // Nobody said yes: measurement stays as for a "no".
+    SDKManager::SetConsent(Consent::Declined);
     if (_callback) _callback();
     return;
   }
@@ -72,6 +76,13 @@ void ConsentManager::OnFormDismissed(ConsentDecision decision) {
 }
 
 void ConsentManager::Finish(ConsentDecision decision) {
+  // Without an answer now, a stored "no" holds wherever the player is, and so does the lack of
+  // a needed answer; only where none is needed does no answer count as a yes.
+  Consent consent = Consent::Granted;
+  if (decision == ConsentDecision::Declined) consent = Consent::Declined;
+  else if (decision == ConsentDecision::None && (Decision() == ConsentDecision::Declined || FormRequired()))
+    consent = Consent::Declined;
+  SDKManager::SetConsent(consent);
   ResumeGame();
   if (CanRequestAds() || decision != ConsentDecision::None) {
     if (_callback) _callback();

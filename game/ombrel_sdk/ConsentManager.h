@@ -3,6 +3,10 @@
 // a region that requires consent ("eea") asks with a popup until the player has decided once;
 // the decision is kept in the preferences, so later runs go straight on. Any other region
 // needs no form and advertisements proceed at once.
+//
+// A "no" still lets advertisements run, not personalised; the analytics sink hears every answer
+// (SDKManager::SetConsent): after a "no" nothing is sent, attribution is not kept and no event
+// carries a device or advertising identifier.
 #include <functional>
 #include <string>
 #include <vector>

@@ -32,6 +32,11 @@ ServicesManager* Services() { return ServicesManager::Exists() ? ServicesManager
 void SDKManager::Attach(AnalyticsSink* sink) { g_sink.store(sink); }
 AnalyticsSink* SDKManager::Sink() { return g_sink.load(); }
 
+void SDKManager::SetConsent(Consent consent) {
+  if (AnalyticsSink* sink = g_sink.load()) sink->SetConsent(consent);
+  else engine::log::Debug("====> Ombrel SDK: consent {} (no sink attached)", ToString(consent));
+}
+
 void SDKManager::AddTrackingEvent(const std::string& eventName, const nlohmann::json& params) {
   if (ServicesManager* s = Services()) s->LogEvent(eventName, params);
   else Send(Channel::Analytics, eventName, params);

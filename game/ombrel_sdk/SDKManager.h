@@ -15,12 +15,15 @@ class World;
 namespace OmbrelSDK {
 
 class AnalyticsSink;
+enum class Consent;
 
 class SDKManager {
  public:
   // The sink events go to; null detaches (the program ends, a test world goes away).
   static void Attach(AnalyticsSink* sink);
   static AnalyticsSink* Sink();
+  // What the player allowed measurement to carry and send (the consent step's answer).
+  static void SetConsent(Consent consent);
   static void AddTrackingEvent(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());
   // Logs "af_sendEvent " + eventName.
   static void PushAFEvent(const std::string& eventName, const nlohmann::json& params = nlohmann::json::object());

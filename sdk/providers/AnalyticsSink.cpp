@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -35,9 +36,46 @@ void SyncFolder(const std::string& folder) {
 
 constexpr size_t kMaxNameBytes = 1024;
 
+// Field names (compared without regard to case) that single out a device, an advertising
+// profile or a person.
+bool IsIdentifierKey(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {
+      "user_id",   "userid",        "customer_user_id", "device_id",     "deviceid",        "android_id",
+      "advertising_id", "advertisingid", "ad_id",       "adid",          "idfa",            "idfv",
+      "gaid",      "aaid",          "oaid",             "install_id",    "installation_id", "app_instance_id",
+      "instance_id", "appsflyer_id", "client_id",       "ip",            "ip_address",      "mac_address"};
+  std::string lower(key);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kKeys), std::end(kKeys), lower) != std::end(kKeys);
+}
+
 }  // namespace
 
 const char* ToString(Channel channel) { return channel == Channel::Attribution ? "attribution" : "analytics"; }
+
+const char* ToString(Consent consent) {
+  switch (consent) {
+    case Consent::Granted: return "granted";
+    case Consent::Pending: return "pending";
+    case Consent::Declined: return "declined";
+  }
+  return "?";
+}
+
+json AnalyticsSink::WithoutIdentifiers(const json& params) {
+  if (params.is_object()) {
+    json out = json::object();
+    for (const auto& [key, value] : params.items())
+      if (!IsIdentifierKey(key)) out[key] = WithoutIdentifiers(value);
+    return out;
+  }
+  if (params.is_array()) {
+    json out = json::array();
+    for (const auto& value : params) out.push_back(WithoutIdentifiers(value));
+    return out;
+  }
+  return params;
+}
 
 std::string AnalyticsSink::LogPathIn(const std::string& profileDir) {
   return engine::files::JoinPath(profileDir, "analytics.jsonl");
@@ -80,7 +118,7 @@ std::string AnalyticsSink::FormatLine(int64_t utcMillis, Channel channel, std::s
 }
 
 AnalyticsSink::AnalyticsSink(AnalyticsOptions options)
-    : options_(std::move(options)), path_(LogPathIn(options_.profileDir)) {
+    : options_(std::move(options)), path_(LogPathIn(options_.profileDir)), consent_(options_.consent) {
   if (!options_.utcMillis) options_.utcMillis = &SystemMillis;
   options_.batchSize = std::max<size_t>(options_.batchSize, 1);
   options_.sendIntervalMs = std::max(options_.sendIntervalMs, 1);
@@ -106,16 +144,23 @@ AnalyticsSink::~AnalyticsSink() {
 }
 
 void AnalyticsSink::Log(Channel channel, std::string_view name, const json& params) {
-  std::string line = FormatLine(options_.utcMillis(), channel, name, params);
+  const int64_t utc = options_.utcMillis();
+  // Formatted under the lock, so an answer arriving meanwhile applies to this event too.
   std::unique_lock lock(mutex_);
-  if (!ready_) {
+  if (consent_ == Consent::Declined && channel == Channel::Attribution) {
+    ++stats_.refusedByConsent;
+    return;
+  }
+  std::string line =
+      FormatLine(utc, channel, name, consent_ == Consent::Granted ? params : WithoutIdentifiers(params));
+  if (!released_) {
     if (beforeReady_.size() >= options_.maxQueuedBeforeReady) {
       lock.unlock();
       engine::log::Warn("analytics: {} events already wait for readiness; refused {}", options_.maxQueuedBeforeReady,
                         Dump(json(std::string(name))));
       return;
     }
-    beforeReady_.push_back(std::move(line));
+    beforeReady_.push_back(Held{channel, std::move(line)});
     return;
   }
   toWrite_.push_back(std::move(line));
@@ -128,11 +173,44 @@ void AnalyticsSink::SetReady() {
     std::lock_guard lock(mutex_);
     if (ready_) return;
     ready_ = true;
-    // Nothing reaches toWrite_ before readiness, so the queued events lead.
-    toWrite_ = std::move(beforeReady_);
-    beforeReady_.clear();
+    ReleaseLocked();
   }
   writerWake_.notify_one();
+}
+
+void AnalyticsSink::ReleaseLocked() {
+  if (released_ || !ready_ || consent_ == Consent::Pending) return;
+  released_ = true;
+  // Nothing reaches toWrite_ before the release, so the held events lead.
+  for (Held& h : beforeReady_) {
+    if (consent_ == Consent::Declined && h.channel == Channel::Attribution) ++stats_.refusedByConsent;
+    else toWrite_.push_back(std::move(h.line));
+  }
+  beforeReady_.clear();
+}
+
+void AnalyticsSink::SetConsent(Consent consent) {
+  size_t givenUp = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (consent_ == consent) return;
+    consent_ = consent;
+    if (consent == Consent::Declined) {
+      givenUp = unsent_.size();
+      stats_.refusedByConsent += givenUp;
+      unsent_.clear();
+    }
+    ReleaseLocked();
+  }
+  writerWake_.notify_one();
+  engine::log::Info("analytics: consent {}{}", ToString(consent),
+                    consent == Consent::Declined ? fmt::format("; nothing is sent ({} waiting lines given up)", givenUp)
+                                                 : std::string());
+}
+
+Consent AnalyticsSink::GetConsent() const {
+  std::lock_guard lock(mutex_);
+  return consent_;
 }
 
 bool AnalyticsSink::IsReady() const {
@@ -300,7 +378,7 @@ void AnalyticsSink::WriterLoop() {
       if (!retry_.empty()) ++stats_.writeFailures;
       lastWriteOk_ = retry_.empty();
       writerBusy_ = false;
-      if (!options_.postUrl.empty() && !fresh.empty()) {
+      if (!options_.postUrl.empty() && !fresh.empty() && consent_ == Consent::Granted) {
         for (auto& line : fresh) unsent_.push_back(Unsent{nextSeq_++, std::move(line)});
         if (unsent_.size() > options_.maxUnsent) {
           const size_t drop = unsent_.size() - options_.maxUnsent;

@@ -11,6 +11,15 @@
 //
 // Events logged before SetReady() wait in memory, in order, and are written first once ready;
 // they are lost if the program ends before that. Log() may be called from any thread.
+//
+// What the player allowed (Consent) decides what leaves the machine:
+//  - Granted (also where no consent is needed): as above.
+//  - Pending (a consent form is due but unanswered): events wait in memory as before readiness,
+//    so nothing is written or sent before the player has answered.
+//  - Declined: nothing is sent; attribution events (whose only use is tying an install to an
+//    advertising identifier) are not kept at all; analytics events stay in the local file
+//    only. The file never leaves the machine, and the game's own counters keep working.
+// Whenever consent is not Granted, params lose every device or advertising identifier field.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +40,9 @@ namespace OmbrelSDK {
 enum class Channel { Analytics, Attribution };
 const char* ToString(Channel channel);
 
+enum class Consent { Granted, Pending, Declined };
+const char* ToString(Consent consent);
+
 struct AnalyticsOptions {
   // The folder of analytics.jsonl; it is created when missing.
   std::string profileDir;
@@ -49,6 +61,8 @@ struct AnalyticsOptions {
   HttpOptions http;
   // UTC milliseconds since the epoch; empty: the system clock. Tests pin it.
   std::function<int64_t()> utcMillis;
+  // Pending where a consent form is still to be answered.
+  Consent consent = Consent::Granted;
 };
 
 class AnalyticsSink {
@@ -69,12 +83,18 @@ class AnalyticsSink {
   static std::string FormatLine(int64_t utcMillis, Channel channel, std::string_view name,
                                 const nlohmann::json& params);
   static constexpr size_t kMaxLineBytes = 64 * 1024;
+  // `params` without the fields that identify a device, an advertising profile or a person, at
+  // any depth ("device_id", "advertising_id", "idfa", "user_id", "ip" and the like).
+  static nlohmann::json WithoutIdentifiers(const nlohmann::json& params);
 
   void Log(Channel channel, std::string_view name, const nlohmann::json& params = nlohmann::json::object());
   // Releases the events queued so far, in order, ahead of any logged later. Idempotent.
   void SetReady();
   bool IsReady() const;
   size_t QueuedBeforeReady() const;
+  // The player's answer; Declined also gives up every line still waiting to be sent.
+  void SetConsent(Consent consent);
+  Consent GetConsent() const;
 
   // Blocks until the writer has handled every event released so far; false when some of them
   // could not be written yet (they are retried).
@@ -90,6 +110,7 @@ class AnalyticsSink {
     uint64_t unsentDropped = 0;   // lines given up for sending at the bound
     size_t unsent = 0;            // lines waiting to be sent
     uint64_t rotations = 0;
+    uint64_t refusedByConsent = 0;  // events not kept, lines not sent, for a declined player
   };
   Stats GetStats() const;
   const std::string& LogPath() const { return path_; }
@@ -97,6 +118,8 @@ class AnalyticsSink {
  private:
   void WriterLoop();
   void SenderLoop();
+  // Under mutex_: moves the held events to the writer once ready and consent is settled.
+  void ReleaseLocked();
   // Writer thread only.
   bool OpenFile();
   bool Rotate();
@@ -109,9 +132,15 @@ class AnalyticsSink {
   mutable std::mutex mutex_;
   std::condition_variable writerWake_;
   std::condition_variable writerIdle_;
-  std::vector<std::string> beforeReady_;
+  struct Held {
+    Channel channel;
+    std::string line;
+  };
+  std::vector<Held> beforeReady_;
   std::vector<std::string> toWrite_;
   bool ready_ = false;
+  bool released_ = false;
+  Consent consent_ = Consent::Granted;
   bool stop_ = false;
   bool writerBusy_ = false;
   bool lastWriteOk_ = true;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Node.h"
 #include "game/ombrel_sdk/AppOpenAdManager.h"
+#include "game/ombrel_sdk/ConsentManager.h"
 #include "game/ombrel_sdk/OB_Data.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
 #include "game/system/DataBaseManager.h"
@@ -76,7 +77,13 @@ void MediationManager::OnDestroy() {
 
 void MediationManager::InitializeMediation() {
   OB_Utils::Log("InitializeMediation");
-  OB_Utils::Log("Mediation consent: granted, do not sell: false, user id: USER_ID");
+  // The mediation service hears the player's real answer: after a "no" its ads are not
+  // personalised and it gets no user id.
+  const auto* consent = ConsentManager::Instance;
+  if (consent && consent->Decision() == ConsentDecision::Declined)
+    OB_Utils::Log("Mediation consent: declined (ads not personalised), do not sell: true, no user id");
+  else
+    OB_Utils::Log("Mediation consent: granted, do not sell: false, user id: USER_ID");
   engine::Ref<MediationManager> self(this);
   network->Initialize([self] {
     if (!self) return;

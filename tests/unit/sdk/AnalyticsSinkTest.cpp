@@ -304,6 +304,90 @@ TEST_F(AnalyticsSendTest, UnsentLinesAreBounded) {
   EXPECT_EQ(FileEvents(sink.LogPath()).size(), 5u) << "the file keeps what sending gave up";
 }
 
+TEST(AnalyticsFormat, IdentifiersAreRemovedAtAnyDepth) {
+  const json params = {{"level", 3},
+                       {"Device_ID", "d-1"},
+                       {"details", {{"advertising_id", "a-1"}, {"ad_unit", "banner"}, {"IDFA", "x"}}},
+                       {"list", json::array({json{{"user_id", "u"}, {"k", 1}}, 5})},
+                       {"ip", "10.0.0.1"}};
+  const json want = {{"level", 3}, {"details", {{"ad_unit", "banner"}}}, {"list", json::array({json{{"k", 1}}, 5})}};
+  EXPECT_EQ(AnalyticsSink::WithoutIdentifiers(params), want);
+  EXPECT_EQ(AnalyticsSink::WithoutIdentifiers(json("plain")), json("plain"));
+}
+
+// A player in a region that asks: nothing is written or sent before the answer; a "no" keeps
+// only the analytics events, locally, without identifiers.
+TEST_F(AnalyticsSendTest, DeclinedConsentSendsNothingAndKeepsNoAttribution) {
+  AnalyticsOptions o = SendOptions();
+  o.consent = Consent::Pending;
+  o.batchSize = 1;
+  AnalyticsSink sink(o);
+  sink.SetReady();
+  sink.Log(Channel::Analytics, "early", {{"device_id", "d-1"}, {"level", 1}});
+  sink.Log(Channel::Attribution, "af_early");
+  ASSERT_TRUE(sink.WaitWritten());
+  EXPECT_TRUE(ReadRaw(sink.LogPath()).empty()) << "nothing is written before the answer";
+  EXPECT_EQ(sink.QueuedBeforeReady(), 2u);
+
+  sink.SetConsent(Consent::Declined);
+  sink.Log(Channel::Attribution, "af_late", {{"revenue", 1}});
+  sink.Log(Channel::Analytics, "ad_impression", {{"ad_format", "BANNER"}, {"details", {{"advertising_id", "a"}}}});
+  ASSERT_TRUE(sink.WaitWritten());
+  sink.SendNow();
+  sink.SendNow();
+  const auto events = FileEvents(sink.LogPath());
+  EXPECT_EQ(Names(events), (std::vector<std::string>{"early", "ad_impression"}));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["params"], (json{{"level", 1}}));
+  EXPECT_EQ(events[1]["params"], (json{{"ad_format", "BANNER"}, {"details", json::object()}}));
+  const auto stats = sink.GetStats();
+  EXPECT_EQ(stats.refusedByConsent, 2u);
+  EXPECT_EQ(stats.unsent, 0u) << "nothing waits to be sent";
+  EXPECT_EQ(stats.sent, 0u);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(requests, 0);
+}
+
+TEST_F(AnalyticsSendTest, GrantedConsentReleasesTheHeldEventsAndSends) {
+  AnalyticsOptions o = SendOptions();
+  o.consent = Consent::Pending;
+  AnalyticsSink sink(o);
+  sink.Log(Channel::Analytics, "early", {{"device_id", "d-1"}});
+  sink.SetReady();
+  sink.SetConsent(Consent::Granted);
+  sink.Log(Channel::Attribution, "af_late", {{"user_id", "u"}});
+  ASSERT_TRUE(sink.WaitWritten());
+  sink.SendNow();
+  ASSERT_TRUE(WaitFor([&] { return sink.GetStats().sent == 2; }));
+  EXPECT_EQ(Accepted(), (std::vector<std::string>{"early", "af_late"}));
+  const auto events = FileEvents(sink.LogPath());
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["params"], json::object()) << "logged before the answer: no identifiers";
+  EXPECT_EQ(events[1]["params"], (json{{"user_id", "u"}})) << "after a yes, params are as given";
+}
+
+TEST_F(AnalyticsSendTest, ADeclineGivesUpTheLinesWaitingToBeSent) {
+  refuse = true;
+  AnalyticsSink sink(SendOptions());
+  sink.SetReady();
+  sink.Log(Channel::Analytics, "a");
+  ASSERT_TRUE(sink.WaitWritten());
+  sink.SendNow();
+  ASSERT_TRUE(WaitFor([&] { return sink.GetStats().sendFailures == 1; }));
+  sink.SetConsent(Consent::Declined);
+  EXPECT_EQ(sink.GetStats().unsent, 0u);
+  {
+    std::lock_guard lock(mutex);
+    refuse = false;
+  }
+  sink.Log(Channel::Analytics, "b");
+  ASSERT_TRUE(sink.WaitWritten());
+  sink.SendNow();
+  EXPECT_EQ(sink.GetStats().sent, 0u);
+  EXPECT_EQ(Accepted(), std::vector<std::string>{});
+  EXPECT_EQ(Names(FileEvents(sink.LogPath())), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(AnalyticsSendTest, ShutdownAbandonsABatchInFlight) {
   {
     AnalyticsSink sink(SendOptions("/hold"));
