@@ -1,5 +1,7 @@
 #include "game/app/Boot.h"
 
+#include <SDL.h>
+
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
@@ -30,6 +32,23 @@ Session::~Session() {
 }
 
 
+namespace {
+// A windowed player never sees stderr: the refusal of a second copy is said in a box as well.
+// The call blocks until the player closes the box; headless runs have nobody to read it.
+void TellAboutTheOtherCopy(engine::App& app) {
+  if (app.config().headless) return;
+  SDL_Window* window = app.renderer() ? app.renderer()->Window() : nullptr;
+  if (window) SDL_HideWindow(window);  // an empty game window behind the box says nothing useful
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Pastelia is already running",
+                               "Pastelia is already open with this saved game in another window.\n\n"
+                               "Close the other Pastelia first, then start it again.",
+                               nullptr) != 0)
+    engine::log::Warn("could not show the already-running message: {}", SDL_GetError());
+  else
+    engine::log::Info("the player was told in a message box that another copy is running");
+}
+}  // namespace
+
 std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   auto session = std::make_unique<Session>();
   session->profileDir = engine::files::ResolveProfileDir(options.profileDir);
@@ -42,6 +61,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->lock = engine::ProfileLock::Acquire(session->profileDir, &whyNot);
   if (!session->lock) {
     engine::log::Error("{}", whyNot);
+    TellAboutTheOtherCopy(app);
     return nullptr;
   }
   engine::log::OpenFile(engine::files::JoinPath(session->profileDir, "pastelia.log"));
@@ -84,6 +104,8 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   OmbrelSDK::AnalyticsOptions analytics;
   analytics.profileDir = session->profileDir;
   analytics.postUrl = options.analyticsUrl;
+  // Where consent is asked, nothing is written or sent before the answer (ConsentManager).
+  if (options.consentRegion == "eea") analytics.consent = OmbrelSDK::Consent::Pending;
   session->remoteConfig = options.remoteConfig;
   session->ads = options.ads;
   session->showFps = options.showFps;
