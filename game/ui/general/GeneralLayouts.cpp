@@ -37,6 +37,8 @@ void FitToast(engine::Text& toast, float maxWidth) {
   toast.bestFit = false;
   const float padX = kToastFontSize * 0.8f, padY = kToastFontSize * 0.45f;
   Node& n = toast.node();
+  // No message, no panel: an empty pill would read as a broken toast.
+  if (toast.text().empty()) return n.SetSizeDelta({0, 0});
   n.SetSizeDelta({maxWidth, kToastFontSize * 2});
   Vec2 text = toast.TextSize();
   if (text.x + 2 * padX > maxWidth && text.x > 0) {

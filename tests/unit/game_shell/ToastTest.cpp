@@ -60,6 +60,9 @@ TEST(Toast, EveryMessageSitsOnAReadablePanelThatHoldsIt) {
     s.Run(1.2);
     EXPECT_FALSE(t->node().activeSelf());
   }
+  s.ui->ShowNotification("", 0.75f);
+  s.Run(0.4);
+  EXPECT_EQ(Bounds(t->node()).w, 0) << "an empty message shows no empty panel";
 }
 
 }  // namespace
