@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Node.h"
@@ -189,7 +190,7 @@ void InputField::PlaceCaret() {
     else if (p->alignment == TextAlign::Right) px = pr.x + pr.w - pw;
     const Vec2 layout = p->node().WorldMatrix().TransformPoint2({px - caretWidth * 2, pr.y + pr.h * 0.5f});
     Vec2 local;
-    if (t->node().WorldMatrix().InverseTransformPoint2(layout, &local)) x = local.x;
+    if (t->node().WorldMatrix().InverseTransformPoint2(layout, &local)) x = std::max(r.x, local.x);
   }
   const float h = t->fontSize;
   float y = r.y + r.h * 0.5f;

@@ -179,6 +179,13 @@ TEST(InputField, CaretOfAnEmptyCentredFieldSitsBeforeThePlaceholder) {
   f.field->OnKey(SDLK_BACKSPACE);
   std::tie(left, right) = caretSpan();
   EXPECT_LE(right, hintLeft) << "emptied again: back before the placeholder";
+
+  // Left-aligned, the hint starts at the field's edge: the caret stays inside the field there.
+  for (Text* t : {f.shown, f.hint}) t->alignment = TextAlign::Left;
+  f.field->SetTextWithoutNotify("");
+  const Rect field = TransformedBounds(f.shown->node().WorldMatrix(), f.shown->node().LocalRect());
+  std::tie(left, right) = caretSpan();
+  EXPECT_NEAR(left, field.x, 0.5f) << "at the start of the field";
 }
 
 }  // namespace
