@@ -106,8 +106,9 @@ TEST(HomeScreenLayout, SideLabelsSitUnderTheirOwnButtonsInsideTheCanvas) {
         EXPECT_FALSE(Overlap(label, o)) << "the label runs into " << other->node().name();
         EXPECT_FALSE(Overlap(own, o)) << "overlaps " << other->node().name();
         // The label is nearer its own button than any other button above or below it.
-        if (std::abs(o.Center().x - own.Center().x) < 1 && o.y + o.h <= label.y)
+        if (std::abs(o.Center().x - own.Center().x) < 1 && o.y + o.h <= label.y) {
           EXPECT_GT(label.y - (o.y + o.h), own.y - (label.y + label.h)) << "reads as the label of " << other->node().name();
+        }
       }
       auto* text = labelNode->GetComponent<engine::Text>();
       EXPECT_LE(text->TextSize().x, label.w + 0.5f) << "the label text fits its box";
@@ -143,8 +144,11 @@ TEST(HomeScreenLayout, CountersHoldSevenDigitsBetweenTheIconAndThePlus) {
       const Rect box = Bounds(*c);
       EXPECT_TRUE(Inside(box, canvas)) << Str(box) << " in " << Str(canvas);
       EXPECT_FALSE(Overlap(box, avatar)) << "runs into the avatar";
-      for (const Node* o : counters)
-        if (o != c) EXPECT_FALSE(Overlap(box, Bounds(*o))) << "runs into " << o->name();
+      for (const Node* o : counters) {
+        if (o != c) {
+          EXPECT_FALSE(Overlap(box, Bounds(*o))) << "runs into " << o->name();
+        }
+      }
 
       // The picture's ends as drawn: its slice borders at the counter's height.
       auto* img = c->GetComponent<engine::Image>();
