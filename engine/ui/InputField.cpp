@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Node.h"
@@ -175,10 +176,22 @@ void InputField::PlaceCaret() {
   }
   if (auto* img = c->GetComponent<Image>()) img->color = caretColor;
   const Rect r = t->node().LocalRect();
-  const float w = t->TextSize().x;
-  float x = r.x + w;
-  if (t->alignment == TextAlign::Center) x = r.x + (r.w + w) * 0.5f;
+  float x = r.x + t->TextSize().x;
+  if (t->alignment == TextAlign::Center) x = r.x + (r.w + t->TextSize().x) * 0.5f;
   else if (t->alignment == TextAlign::Right) x = r.x + r.w;
+  // An empty field shows its placeholder: the caret waits just before the hint's first letter
+  // (where typing begins to replace it), never in the middle of the hint's words.
+  Text* p = placeholder.Get();
+  if (text_.empty() && p && p->node().activeSelf() && !p->text().empty()) {
+    const Rect pr = p->node().LocalRect();
+    const float pw = p->TextSize().x;
+    float px = pr.x;
+    if (p->alignment == TextAlign::Center) px = pr.x + (pr.w - pw) * 0.5f;
+    else if (p->alignment == TextAlign::Right) px = pr.x + pr.w - pw;
+    const Vec2 layout = p->node().WorldMatrix().TransformPoint2({px - caretWidth * 2, pr.y + pr.h * 0.5f});
+    Vec2 local;
+    if (t->node().WorldMatrix().InverseTransformPoint2(layout, &local)) x = std::max(r.x, local.x);
+  }
   const float h = t->fontSize;
   float y = r.y + r.h * 0.5f;
   if (t->verticalAlignment == Text::VerticalAlign::Top) y = r.y + r.h - h * 0.5f;

@@ -2,7 +2,8 @@
 // A single-line text entry. A tap focuses it (and opens the platform's text input); typed text
 // is appended up to characterLimit characters (code points, not bytes), backspace removes the
 // last character, Enter or a tap anywhere else ends the editing. A caret blinks at the end of
-// the text while focused; the placeholder shows while the text is empty.
+// the text while focused; the placeholder shows while the text is empty, with the caret just
+// before its first letter.
 #include <string>
 #include <string_view>
 

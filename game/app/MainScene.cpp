@@ -49,6 +49,7 @@
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/InterAdsCustomController.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/general/GeneralLayouts.h"
 #include "game/ui/general/LoadingText.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/general/UIHooks.h"
@@ -391,16 +392,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* fade = Stretched(highestParent, "fadeImg");
   auto* fadeImg = fade->AddComponent<engine::Image>();
   fadeImg->color = engine::Color::FromHex("#FFF6EC");
-  Node* toast = highestParent->AddChild("notiTxt");
-  toast->SetSizeDelta({900, 140});
-  toast->SetAnchoredPosition({0, 300});
-  auto* notiTxt = toast->AddComponent<engine::Text>();
-  notiTxt->font = FontPath(session, kDisplayFont);
-  notiTxt->fontSize = 64;
-  notiTxt->alignment = engine::TextAlign::Center;
-  notiTxt->outlineWidth = 4;
-  notiTxt->outlineColor = engine::Color::FromHex("#B05A8C");
-  notiTxt->raycastTarget = false;
+  engine::Text* notiTxt = CoreUI::BuildToast(highestParent);
 
   CoreUI::ListVFXController* touchVfx = BuildTouchVfx(highestParent);
   CoreUI::ListVFXController* snowVfx = BuildSnowVfx(Stretched(bgCanvas, "snowLayer"));

@@ -1,5 +1,8 @@
 #include "game/ui/general/GeneralLayouts.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -15,6 +18,35 @@ namespace CoreUI {
 
 using engine::Node;
 using engine::Vec2;
+
+engine::Text* BuildToast(Node* parent, const std::string& name) {
+  Node* toast = kit::Child(parent, name, {600, 120}, {0, 300});
+  // The panel first: a node draws its components in order, so the text lands on top.
+  engine::Image* panel = kit::AddImage(toast, "UI/panel.png");
+  panel->color = kit::kInk;  // the cream face tinted plum; the cream text reads at about 9:1
+  panel->pixelsPerUnitMultiplier = 1.6f;  // rounder-than-square ends at a toast's height
+  engine::Text* text = kit::AddText(toast, "", kToastFontSize, true);
+  text->color = kit::kCream;
+  toast->SetActive(false);
+  return text;
+}
+
+void FitToast(engine::Text& toast, float maxWidth) {
+  toast.fontSize = kToastFontSize;
+  toast.wrap = false;
+  toast.bestFit = false;
+  const float padX = kToastFontSize * 0.8f, padY = kToastFontSize * 0.45f;
+  Node& n = toast.node();
+  // No message, no panel: an empty pill would read as a broken toast.
+  if (toast.text().empty()) return n.SetSizeDelta({0, 0});
+  n.SetSizeDelta({maxWidth, kToastFontSize * 2});
+  Vec2 text = toast.TextSize();
+  if (text.x + 2 * padX > maxWidth && text.x > 0) {
+    toast.fontSize = std::max(16.0f, kToastFontSize * (maxWidth - 2 * padX) / text.x);
+    text = toast.TextSize();
+  }
+  n.SetSizeDelta({std::min(maxWidth, text.x + 2 * padX), std::max(text.y, toast.fontSize) + 2 * padY});
+}
 
 UIGuideController* BuildGuide(Node* parent, const std::string& name) {
   Node* root = parent->AddChild(name);
@@ -43,22 +75,45 @@ UIGuideController* BuildGuide(Node* parent, const std::string& name) {
   return guide;
 }
 
-namespace {
+CounterFace AddCounterFace(Node* counter, const std::string& picture, const std::string& valueName, float fontSize,
+                           bool displayFont, std::function<void()> onPlus) {
+  engine::Image* img = kit::AddImage(counter, picture);
+  // The kit's counters are 96 px tall with a 100 px icon end and an 84 px plus end; a missing
+  // picture keeps those proportions so the number still lands in the bar.
+  float pictureH = 96, leftEnd = 100, rightEnd = 84, unitsPerPixel = 1;
+  if (img->sprite) {
+    pictureH = img->sprite->region.h;
+    leftEnd = img->sprite->border[0];
+    rightEnd = img->sprite->border[2];
+    unitsPerPixel = img->PixelScale();
+  }
+  const Vec2 size = counter->sizeDelta();
+  const float k = pictureH > 0 ? size.y / pictureH : 1;
+  // Ends drawn at k units per pixel: the slice borders follow the height.
+  if (unitsPerPixel > 0 && k > 0) img->pixelsPerUnitMultiplier = unitsPerPixel / k;
+  const float left = leftEnd * k, right = rightEnd * k, pad = size.y * 0.08f;
+  const float barW = std::max(0.0f, size.x - left - right - 2 * pad);
+  const float barX = -size.x * 0.5f + left + pad + barW * 0.5f;
 
-engine::Text* CounterFace(Node* n, const std::string& picture) {
-  kit::AddImage(n, picture);
-  // The number sits in the pill, right of the 96-unit icon and left of the plus button.
-  engine::Text* t = kit::AddLabel(n, "valueTxt", "0", 44, {150, 80}, {20, 0});
-  t->color = kit::kCream;
-  return t;
+  CounterFace face;
+  face.value = kit::AddLabel(counter, valueName, "0", fontSize, {barW, size.y * 0.8f}, {barX, 0}, displayFont);
+  face.value->bestFit = true;
+  face.value->minFontSize = 8;
+
+  if (!onPlus) return face;
+  Node* plus = kit::Child(counter, "plusBtn", {right, size.y}, {size.x * 0.5f - right * 0.5f, 0});
+  auto* hit = plus->AddComponent<engine::Image>();
+  hit->color = engine::Color::White().WithAlpha(0);
+  hit->raycastTarget = true;
+  face.plus = plus->AddComponent<engine::Button>();
+  face.plus->AddListener(std::move(onPlus));
+  return face;
 }
-
-}  // namespace
 
 MoneyUIController* BuildMoneyUI(Node* parent, Vec2 pos, const std::string& name) {
   Node* n = kit::Child(parent, name, {300, 96}, pos);
-  engine::Text* t = CounterFace(n, "UI/counter_coin.png");
-  t->node().SetName("moneyTxt");
+  engine::Text* t = AddCounterFace(n, "UI/counter_coin.png", "moneyTxt", 44, true).value;
+  t->color = kit::kCream;
   auto* c = n->AddComponent<MoneyUIController>();
   c->moneyTxt = t;
   return c;
@@ -66,8 +121,8 @@ MoneyUIController* BuildMoneyUI(Node* parent, Vec2 pos, const std::string& name)
 
 HeartUIController* BuildHeartUI(Node* parent, Vec2 pos, const std::string& name) {
   Node* n = kit::Child(parent, name, {300, 96}, pos);
-  engine::Text* t = CounterFace(n, "UI/counter_heart.png");
-  t->node().SetName("heartTxt");
+  engine::Text* t = AddCounterFace(n, "UI/counter_heart.png", "heartTxt", 44, true).value;
+  t->color = kit::kCream;
   auto* c = n->AddComponent<HeartUIController>();
   c->heartTxt = t;
   return c;
@@ -103,6 +158,8 @@ SwitchUIButtonController* BuildIconSwitch(Node* parent, const std::string& name,
   }
   sw->onSp = kit::Picture(n.world(), "UI/Icons/" + iconOn + ".png");
   sw->offSp = kit::Picture(n.world(), "UI/Icons/" + iconOff + ".png");
+  sw->onBgSp = kit::Picture(n.world(), "UI/button_round_teal.png");
+  sw->offBgSp = kit::Picture(n.world(), "UI/button_round_white.png");
   return sw;
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 // Code-built layouts of the shared widgets, with pictures from the interface kit. Each returns
 // its component with the fields set; nodes are named after the fields they fill.
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Node.h"
 
 class CollectionSwitchButton;
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
 
 namespace CoreUI {
 
@@ -15,6 +21,30 @@ class MoneyUIController;
 class HeartUIController;
 class RewardEffectController;
 class SwitchUIButtonController;
+
+// What AddCounterFace made: the number and, when it was given an action, the invisible button
+// over the picture's plus.
+struct CounterFace {
+  engine::Text* value = nullptr;
+  engine::Button* plus = nullptr;
+};
+
+// Dresses a counter's rectangle with a counter picture ("UI/counter_coin.png" and its twins:
+// the icon at the left end, a bar, a plus at the right end). The ends scale with the height, so
+// the icon stays round at any size; the number sits in the bar between them and shrinks to fit
+// (seven digits and more) rather than running over the icon or the plus. The plus runs `onPlus`
+// (it should lead to where that currency is earned); without one it stays a picture.
+CounterFace AddCounterFace(engine::Node* counter, const std::string& picture, const std::string& valueName,
+                           float fontSize, bool displayFont, std::function<void()> onPlus = {});
+
+// The toast: a node of `parent`, inactive until a message shows, holding a rounded plum panel
+// (drawn first) and the message in cream on it, a little above the middle of the screen.
+// The panel is the node's rectangle, so FitToast sizes the node to each message.
+inline constexpr float kToastFontSize = 56;
+engine::Text* BuildToast(engine::Node* parent, const std::string& name = "notiTxt");
+// Sizes the toast's node to its one-line text plus a margin; a message too long for
+// `maxWidth` is drawn smaller so that the panel, no wider than maxWidth, still holds it.
+void FitToast(engine::Text& toast, float maxWidth);
 
 // Full-screen under `parent`, inactive: darkImg (a tap on it raises cancelEvent, which cancels
 // the guide) and handRect ("UI/hand.png").

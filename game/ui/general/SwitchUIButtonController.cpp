@@ -49,6 +49,7 @@ void SwitchUIButtonController::TurningOff() { Look(false, true); }
 void SwitchUIButtonController::Look(bool on, bool animate) {
   const engine::Color target = on ? engine::Color::White() : offColor;
   if (iconImg) iconImg->sprite = on ? onSp : offSp;
+  if (bgImg && onBgSp && offBgSp) bgImg->sprite = on ? onBgSp : offBgSp;
   for (engine::Image* img : {bgImg.Get(), iconImg.Get()}) {
     if (!img) continue;
     engine::KillTweensOf(world(), img);

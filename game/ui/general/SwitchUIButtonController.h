@@ -1,6 +1,8 @@
 #pragma once
 // An on/off icon switch (sound and music in the settings): on shows onSp with both images
-// white, off shows offSp with both images tinted grey. A tap on the button of the same object
+// white, off shows offSp with both images tinted grey. A layout that gives the background a
+// picture per state (onBgSp, offBgSp: a teal button and a white one that the tint turns grey)
+// has it change with the icon, so off reads grey rather than as a darker shade of on. A tap on the button of the same object
 // flips the state and raises the matching event; SetData binds the events to animating the
 // look and then the caller's action.
 #include <functional>
@@ -22,6 +24,7 @@ class SwitchUIButtonController : public engine::Component {
 
   engine::Ref<engine::Image> bgImg, iconImg;
   engine::SpritePtr onSp, offSp;
+  engine::SpritePtr onBgSp, offBgSp;  // optional
   engine::UiEvent<> turnOnEvent, turnOffEvent;
   bool isOn = false;
 

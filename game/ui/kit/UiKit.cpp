@@ -108,17 +108,20 @@ engine::Button* AddButton(engine::Node* parent, const std::string& name, const s
   return b;
 }
 
-engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, float fontSize,
-                       engine::Vec2 size, engine::Vec2 pos, bool display) {
-  engine::Node* n = Child(parent, name, size, pos);
-  auto* t = n->AddComponent<engine::Text>();
-  t->font = FontFor(n->world(), display);
+engine::Text* AddText(engine::Node* node, const std::string& text, float fontSize, bool display) {
+  auto* t = node->AddComponent<engine::Text>();
+  t->font = FontFor(node->world(), display);
   t->fontSize = fontSize;
   t->color = kInk;
   t->alignment = engine::TextAlign::Center;
   t->raycastTarget = false;
   t->SetText(text);
   return t;
+}
+
+engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, float fontSize,
+                       engine::Vec2 size, engine::Vec2 pos, bool display) {
+  return AddText(Child(parent, name, size, pos), text, fontSize, display);
 }
 
 }  // namespace CoreUI::kit

@@ -27,6 +27,8 @@ engine::Image* AddImage(engine::Node* node, const std::string& relPath, bool ray
 // A button with a kit picture; `icon` (UI/Icons/<icon>.png) sits centred on it when given.
 engine::Button* AddButton(engine::Node* parent, const std::string& name, const std::string& relPath,
                           engine::Vec2 size, engine::Vec2 pos, const std::string& icon = {});
+// A centred text in the display (Comfortaa) or body (Quicksand) font, in plum, on `node` itself.
+engine::Text* AddText(engine::Node* node, const std::string& text, float fontSize, bool display = true);
 engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, float fontSize,
                        engine::Vec2 size, engine::Vec2 pos, bool display = true);
 

@@ -1,5 +1,6 @@
 #include "game/ui/manager/UIManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/general/GeneralLayouts.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
@@ -139,17 +141,27 @@ void UIManager::ShowNotification(const std::string& value, float duration) {
 engine::Task UIManager::NotificationRoutine(std::string value, float duration) {
   engine::Text* t = notiTxt.Get();
   engine::Node* n = &t->node();
+  // The toast's panel, when the layout gave it one, is an image on the text's own node.
+  engine::Image* panel = n->GetComponent<engine::Image>();
   engine::KillTweensOf(world(), t);
   engine::KillTweensOf(world(), n);
-  t->color = Color::White().WithAlpha(0);
+  if (panel) engine::KillTweensOf(world(), panel);
+  t->color = t->color.WithAlpha(0);
+  if (panel) panel->color.a = 0;
   n->SetLocalScale(0.0f);
   t->SetText(value);
+  if (panel) {
+    const float parentW = n->parent() ? n->parent()->Size().x : UI_Width;
+    FitToast(*t, std::min(960.0f, parentW - 120));
+  }
   n->SetActive(true);
   engine::DoFade(*t, 1, 0.35f).SetEase(engine::Ease::Linear);
+  if (panel) engine::DoFade(*panel, 1, 0.35f).SetEase(engine::Ease::Linear);
   engine::Scale(n, 1.0f, 0.35f);
   co_await engine::WaitSeconds(duration + 0.35f);
   if (!notiTxt) co_return;
   engine::Ref<engine::Text> ref = notiTxt;
+  if (panel) engine::DoFade(*panel, 0, 0.25f).SetEase(engine::Ease::Linear);
   engine::DoFade(*t, 0, 0.25f).SetEase(engine::Ease::Linear).OnComplete([ref] {
     if (ref) ref->node().SetActive(false);
   });

@@ -3,10 +3,16 @@
 
 #include <SDL_keycode.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/UiGeometry.h"
 #include "tests/unit/engine_ui/UiTestUtil.h"
 
 namespace engine {
@@ -123,6 +129,63 @@ TEST(InputField, CaretBlinksWhileFocused) {
   }
   EXPECT_GT(on, 30);
   EXPECT_GT(off, 30);
+}
+
+
+// A centred field with an empty text: the caret waits just before the placeholder's first letter,
+// not in the middle of its words; once typing starts it follows the typed text's end.
+TEST(InputField, CaretOfAnEmptyCentredFieldSitsBeforeThePlaceholder) {
+  const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  RendererSettings rs;
+  rs.headless = true;
+  rs.width = 108;
+  rs.height = 192;
+  auto renderer = Renderer::Create(rs);
+  ASSERT_NE(renderer, nullptr);
+  renderer->SetView({108, 192});  // one pixel per layout unit
+  TextCache cache(*renderer);
+  FieldFixture f(0);
+  f.ui.world.Provide<Renderer>(renderer.get());
+  f.ui.world.Provide<TextCache>(&cache);
+  for (Text* t : {f.shown, f.hint}) {
+    t->font = font;
+    t->fontSize = 48;
+    t->alignment = TextAlign::Center;
+  }
+  f.field->caretWidth = 4;
+  f.Focus();
+  Node* caret = f.shown->node().Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  auto caretSpan = [&] {
+    const Rect r = TransformedBounds(caret->WorldMatrix(), caret->LocalRect());
+    return std::pair<float, float>{r.x, r.x + r.w};
+  };
+  const float hintW = f.hint->TextSize().x;
+  ASSERT_GT(hintW, 100) << "the font measures";
+  const float hintLeft = TransformedBounds(f.hint->node().WorldMatrix(), f.hint->node().LocalRect()).Center().x - hintW / 2;
+  auto [left, right] = caretSpan();
+  EXPECT_LE(right, hintLeft) << "the caret stands in the placeholder's words";
+  EXPECT_GE(left, hintLeft - 16) << "the caret is far from where the hint begins";
+
+  f.field->OnTextInput("Zo");
+  ASSERT_FALSE(f.hint->node().activeSelf());
+  const float typedRight =
+      TransformedBounds(f.shown->node().WorldMatrix(), f.shown->node().LocalRect()).Center().x + f.shown->TextSize().x / 2;
+  std::tie(left, right) = caretSpan();
+  EXPECT_NEAR(left, typedRight, 1.0f) << "after typing, the caret follows the text";
+
+  f.field->OnKey(SDLK_BACKSPACE);
+  f.field->OnKey(SDLK_BACKSPACE);
+  std::tie(left, right) = caretSpan();
+  EXPECT_LE(right, hintLeft) << "emptied again: back before the placeholder";
+
+  // Left-aligned, the hint starts at the field's edge: the caret stays inside the field there.
+  for (Text* t : {f.shown, f.hint}) t->alignment = TextAlign::Left;
+  f.field->SetTextWithoutNotify("");
+  const Rect field = TransformedBounds(f.shown->node().WorldMatrix(), f.shown->node().LocalRect());
+  std::tie(left, right) = caretSpan();
+  EXPECT_NEAR(left, field.x, 0.5f) << "at the start of the field";
 }
 
 }  // namespace

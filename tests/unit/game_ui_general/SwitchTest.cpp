@@ -3,6 +3,9 @@
 // always matches the distance left, also when a second tap reverses it midway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "UiFixture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -10,6 +13,8 @@
 #include "engine/ui/Slider.h"
 #include "game/ui/general/CollectionSwitchButton.h"
 #include "game/ui/general/SwitchUIButtonController.h"
+#include "game/ui/popup/settings/SettingsPopupController.h"
+#include "tests/support/KitWorld.h"
 
 namespace {
 
@@ -174,6 +179,29 @@ TEST(CollectionSwitch, ASecondTapReversesMidwayInTheTimeTheDistanceLeftTakes) {
   EXPECT_FLOAT_EQ(t.slider->value(), 0);
   t.ui.Run(0.5);
   EXPECT_FLOAT_EQ(t.X(), -53) << "the first move was stopped";
+}
+
+
+// The settings switches as built: off is grey (no hue left in the drawn button) and far from
+// the teal of on, not a darker shade of it.
+TEST(SwitchUIButton, SettingsSwitchOffIsGreyAndClearlyNotOn) {
+  uitest::Ui ui;
+  kittest::KitWorld kit(ui.world, {1080, 1920});
+  if (!kit.Ready()) GTEST_SKIP() << "no headless renderer or packaged data";
+  engine::Node* popup = CoreUI::BuildSettingsPopup(ui.root);
+  auto* settings = popup->GetComponent<CoreUI::SettingsPopupController>();
+  for (SwitchUIButtonController* sw : {settings->soundSwitch.Get(), settings->musicSwitch.Get()}) {
+    ASSERT_NE(sw, nullptr);
+    SCOPED_TRACE(sw->node().Path());
+    sw->SetData(true, nullptr, nullptr);
+    const engine::Color on = kittest::DrawnMiddleColour(*sw->bgImg);
+    sw->SetData(false, nullptr, nullptr);
+    const engine::Color off = kittest::DrawnMiddleColour(*sw->bgImg);
+    const float hue = std::max({off.r, off.g, off.b}) - std::min({off.r, off.g, off.b});
+    EXPECT_LT(hue, 0.08f) << "off is grey: " << off.r << " " << off.g << " " << off.b;
+    const float apart = std::abs(on.r - off.r) + std::abs(on.g - off.g) + std::abs(on.b - off.b);
+    EXPECT_GT(apart, 0.5f) << "on and off look alike";
+  }
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ SwitchUIButtonController* AddSwitchRow(Node* panel, const char* name, const char
   sw->onSp = kit::Picture(panel->world(), std::string("UI/Icons/") + icon + ".png");
   const std::string off = std::string(icon).substr(0, std::string(icon).rfind("_on")) + "_off";
   sw->offSp = kit::Picture(panel->world(), "UI/Icons/" + off + ".png");
+  // Teal when on; off, the white button under the switch's grey tint.
+  sw->onBgSp = kit::Picture(panel->world(), "UI/button_round_teal.png");
+  sw->offBgSp = kit::Picture(panel->world(), "UI/button_round_white.png");
   return sw;
 }
 

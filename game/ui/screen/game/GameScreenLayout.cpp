@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/character/CharacterController.h"
 #include "game/ui/ads/native/NativeAdLayouts.h"
+#include "game/ui/general/GeneralLayouts.h"
 #include "game/ui/general/WalletCounter.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/game/BodyTabItem.h"
@@ -164,9 +165,9 @@ Node* BuildGameScreen(Node* parent) {
   screen->adsShuffleGO = Badge(&screen->shuffleBtn->node(), "adsShuffleGO", "UI/badge_ad.png", {72, 72}, {46, 46});
 
   Node* money = Anchored(kit::Child(root, "moneyUI", {300, 96}, screen->moneyPos), {1, 1});
-  kit::AddImage(money, "UI/counter_coin.png");
+  engine::Text* moneyTxt = AddCounterFace(money, "UI/counter_coin.png", "moneyTxt", 40, false).value;
   auto* moneyUI = money->AddComponent<MoneyUIController>();
-  moneyUI->moneyTxt = kit::AddLabel(money, "moneyTxt", "0", 40, {170, 60}, {25, 0}, false);
+  moneyUI->moneyTxt = moneyTxt;
   moneyUI->moneyTxt->color = engine::Color::White();
   screen->moneyUI = moneyUI;
 

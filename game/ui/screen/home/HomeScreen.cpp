@@ -151,15 +151,15 @@ void HomeScreen::EntranceAnimation() {
       {node(heartRect), {heartPos.x, 50}, heartPos, {}},
       {node(moneyRect), {moneyPos.x, 50}, moneyPos, {}},
       {node(keyRect), {keyPos.x, 50}, keyPos, {}},
-      {node(poseBtn), {-100, 969}, {112, 969}, {}},
-      {node(dailyBtn), {-100, 762}, {112, 762}, {}},
-      {node(leaderboardBtn), {-100, 555}, {112, 555}, {}},
-      {node(furnitureBtn), {100, 969}, {-112, 969},
+      {node(poseBtn), {-100, sideRowY[0]}, {112, sideRowY[0]}, {}},
+      {node(dailyBtn), {-100, sideRowY[1]}, {112, sideRowY[1]}, {}},
+      {node(leaderboardBtn), {-100, sideRowY[2]}, {112, sideRowY[2]}, {}},
+      {node(furnitureBtn), {100, sideRowY[0]}, {-112, sideRowY[0]},
        [self, roomGuide] {
          if (self && roomGuide == 1) self->StartGuidingFurnitureBtn();
        }},
-      {node(collectionBtn), {100, 762}, {-112, 762}, {}},
-      {node(characterBtn), {100, 555}, {-112, 555}, {}},
+      {node(collectionBtn), {100, sideRowY[1]}, {-112, sideRowY[1]}, {}},
+      {node(characterBtn), {100, sideRowY[2]}, {-112, sideRowY[2]}, {}},
       {node(battleBtn), {-263, -135}, {-263, 300},
        [self, tut] {
          if (self && tut == 1) self->StartGuidingPKBtn();
@@ -245,7 +245,7 @@ static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target,
 void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {115, 130}, {220, 235}, 45, true); }
 void HomeScreen::StartGuidingPKBtn() { Guide(guide.Get(), battleBtn, {-75, 130}, {-192, 248}, 135, false); }
 void HomeScreen::StartGuidingFurnitureBtn() {
-  Guide(guide.Get(), furnitureBtn, {-292, 766}, {-243, 815}, 45, true);
+  Guide(guide.Get(), furnitureBtn, {-292, sideRowY[0] - 203}, {-243, sideRowY[0] - 154}, 45, true);
 }
 
 void HomeScreen::OnClosePoseTab() {

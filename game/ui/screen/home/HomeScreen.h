@@ -35,10 +35,15 @@ class HomeScreen : public engine::Component {
   engine::Ref<UIGuideController> guide;
 
   // Resting places of the entrance animation.
+  // The three counters share the row right of the avatar evenly, wide enough for seven
+  // digits and clear of the canvas edge.
   const engine::Vec2 avatarPos{125, -130};
-  const engine::Vec2 heartPos{-125, -100};
-  const engine::Vec2 moneyPos{180, -100};
-  const engine::Vec2 keyPos{435, -100};
+  const engine::Vec2 heartPos{-159, -100};
+  const engine::Vec2 moneyPos{117, -100};
+  const engine::Vec2 keyPos{393, -100};
+  // Heights of the side buttons' rows, top to bottom, from the bottom edge: the lowest row
+  // clears the sofa of the home background.
+  const float sideRowY[3] = {1139, 932, 725};
   std::string currentVoicce;
 
   // The pose tab arrives with the poses; until then these hooks stay empty and the screen

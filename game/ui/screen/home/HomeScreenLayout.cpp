@@ -1,11 +1,14 @@
 // The home screen's layout: a full-screen root with invisible buttons over the background and
 // the doll, the avatar and counters along the top, three round buttons down each side and the
 // two big buttons at the bottom.
+#include <functional>
+
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/ads/native/NativeAdLayouts.h"
+#include "game/ui/general/GeneralLayouts.h"
 #include "game/ui/general/WalletCounter.h"
 #include "game/ui/general/guide/UIGuideController.h"
 #include "game/ui/kit/UiKit.h"
@@ -34,18 +37,26 @@ engine::Button* Invisible(Node* parent, const char* name, Vec2 size, Vec2 pos) {
   return b;
 }
 
+// Side buttons: a round button with its label right under it, inside the button's own row so
+// that it never reads as the label of the button below.
+constexpr float kSideButton = 150, kSideLabelH = 36, kSideLabelGap = 4;
+
 engine::Button* SideButton(Node* parent, const char* name, const char* icon, const char* label, Vec2 anchor,
                            Vec2 pos) {
-  engine::Button* b = kit::AddButton(parent, name, "UI/button_round_white.png", {170, 170}, pos, icon);
+  engine::Button* b = kit::AddButton(parent, name, "UI/button_round_white.png", {kSideButton, kSideButton}, pos, icon);
   Anchored(&b->node(), anchor);
-  kit::AddLabel(&b->node(), "label", label, 34, {220, 50}, {0, -112}, false);
+  const float y = -kSideButton * 0.5f - kSideLabelGap - kSideLabelH * 0.5f;
+  engine::Text* t = kit::AddLabel(&b->node(), "label", label, 32, {210, kSideLabelH}, {0, y}, false);
+  t->bestFit = true;
   return b;
 }
 
-Node* Counter(Node* parent, const char* name, const char* picture, Vec2 pos, engine::Ref<engine::Text>& text) {
-  Node* n = Anchored(kit::Child(parent, name, {220, 80}, pos), {0.5f, 1});
-  kit::AddImage(n, picture);
-  text = kit::AddLabel(n, "value", "0", 40, {110, 60}, {4, 2}, false);
+constexpr Vec2 kCounterSize{262, 76};
+
+Node* Counter(Node* parent, const char* name, const char* picture, Vec2 pos, engine::Ref<engine::Text>& text,
+              std::function<void()> onPlus) {
+  Node* n = Anchored(kit::Child(parent, name, kCounterSize, pos), {0.5f, 1});
+  text = AddCounterFace(n, picture, "value", 40, false, std::move(onPlus)).value;
   return n;
 }
 
@@ -71,28 +82,37 @@ Node* BuildHomeScreen(Node* parent) {
   kit::AddImage(frame, "UI/avatar_frame.png", true);
   home->changeAvatarBtn = frame->AddComponent<engine::Button>();
 
-  home->heartRect = Counter(root, "heartRect", "UI/counter_heart.png", home->heartPos, home->heartTxt);
+  // Each plus leads to where that currency is earned: hearts and keys in a battle, coins
+  // from the daily bonus.
+  engine::Ref<HomeScreen> self(home);
+  auto toBattle = [self] {
+    if (self) self->OnClickBattleBtn();
+  };
+  home->heartRect = Counter(root, "heartRect", "UI/counter_heart.png", home->heartPos, home->heartTxt, toBattle);
   engine::Ref<engine::Text> moneyTxt;
-  home->moneyRect = Counter(root, "moneyUI", "UI/counter_coin.png", home->moneyPos, moneyTxt);
+  home->moneyRect = Counter(root, "moneyUI", "UI/counter_coin.png", home->moneyPos, moneyTxt, [self] {
+    if (self) self->OnClickDailyBtn();
+  });
   home->moneyUI = home->moneyRect->AddComponent<MoneyUIController>();
   home->moneyUI->moneyTxt = moneyTxt;
-  home->keyRect = Counter(root, "keyRect", "UI/counter_key.png", home->keyPos, home->keyTxt);
+  home->keyRect = Counter(root, "keyRect", "UI/counter_key.png", home->keyPos, home->keyTxt, toBattle);
 
   // Down the sides.
-  home->poseBtn = SideButton(root, "poseBtn", "smile", "Pose", {0, 0}, {112, 969});
-  // The pose tab unfolds upwards from just above the pose button.
+  const float* rowY = home->sideRowY;
+  home->poseBtn = SideButton(root, "poseBtn", "smile", "Pose", {0, 0}, {112, rowY[0]});
+  // The pose tab unfolds upwards from the top of the pose button, short of the avatar.
   PoseTab* poseTab = BuildPoseTab(root);
   Anchored(&poseTab->node(), {0, 0});
-  poseTab->node().SetAnchoredPosition({112, 969 + 100});
+  poseTab->node().SetAnchoredPosition({112, rowY[0] + kSideButton * 0.5f});
   AttachPoseTab(*home, *poseTab);
-  home->dailyBtn = SideButton(root, "dailyBtn", "daily", "Daily", {0, 0}, {112, 762});
-  home->leaderboardBtn = SideButton(root, "leaderboardBtn", "star", "Ranking", {0, 0}, {112, 555});
-  Node* badge = kit::Child(&home->leaderboardBtn->node(), "progressNoti", {48, 48}, {58, 58});
+  home->dailyBtn = SideButton(root, "dailyBtn", "daily", "Daily", {0, 0}, {112, rowY[1]});
+  home->leaderboardBtn = SideButton(root, "leaderboardBtn", "star", "Ranking", {0, 0}, {112, rowY[2]});
+  Node* badge = kit::Child(&home->leaderboardBtn->node(), "progressNoti", {44, 44}, {52, 52});
   kit::AddImage(badge, "UI/badge_dot.png");
   home->progressNoti = badge;
-  home->furnitureBtn = SideButton(root, "furnitureBtn", "rooms", "Rooms", {1, 0}, {-112, 969});
-  home->collectionBtn = SideButton(root, "collectionBtn", "collection", "Collection", {1, 0}, {-112, 762});
-  home->characterBtn = SideButton(root, "characterBtn", "gallery", "Gallery", {1, 0}, {-112, 555});
+  home->furnitureBtn = SideButton(root, "furnitureBtn", "rooms", "Rooms", {1, 0}, {-112, rowY[0]});
+  home->collectionBtn = SideButton(root, "collectionBtn", "collection", "Collection", {1, 0}, {-112, rowY[1]});
+  home->characterBtn = SideButton(root, "characterBtn", "gallery", "Gallery", {1, 0}, {-112, rowY[2]});
 
   // The two big buttons.
   home->battleBtn = kit::AddButton(root, "battleBtn", "UI/button_primary.png", {400, 150}, {-263, 300});
