@@ -30,6 +30,8 @@ using engine::Vec2;
 
 constexpr float kTransitionWait = 0.75f;
 constexpr float kEntranceSeconds = 0.66f;
+// The battle starts with the theme draw.
+constexpr const char* kBattleEntry = "randThemeScr";
 
 DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
 
@@ -76,7 +78,7 @@ void HomeScreen::Show() {
     if (heartTxt) heartTxt->SetText(std::to_string(db->GetUserHeart()));
   }
   if (progressNoti) progressNoti->SetActive(CanShowProgressNoti());
-  if (guide) guide->node().SetActive(false);
+  if (guide) guide->End();
   UpdateAvatar();
   ShowMoney();
   if (setPoseTabOpen) setPoseTabOpen(false);
@@ -242,8 +244,16 @@ static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target,
   guide->StartGuiding(&target->node(), from, to, angle, 0.3f, dim);
 }
 
-void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {115, 130}, {220, 235}, 45, true); }
-void HomeScreen::StartGuidingPKBtn() { Guide(guide.Get(), battleBtn, {-75, 130}, {-192, 248}, 135, false); }
+// The two big buttons' hands point down at them from above: below the buttons is the bottom
+// banner's strip, which would cover half the hand.
+void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {130, 470}, {175, 425}, -135, true); }
+// After the first free look the hand would lead to the battle; until the battle's first screen
+// is in the game the step waits (the stage stays, so the hand shows once it can lead there).
+void HomeScreen::StartGuidingPKBtn() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->CanSpawn(kBattleEntry)) return;
+  Guide(guide.Get(), battleBtn, {-130, 470}, {-175, 425}, 135, false);
+}
 void HomeScreen::StartGuidingFurnitureBtn() {
   Guide(guide.Get(), furnitureBtn, {-292, 766}, {-243, 815}, 45, true);
 }
@@ -265,7 +275,7 @@ void HomeScreen::OnClickLeaderboardBtn() {
 
 void HomeScreen::OnClickCharacterBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("archivesScr")) return engine::log::Info("HomeScreen: the archives screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("archivesScr")) return;
   if (auto* db = Db()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnArchivesScreen(); },
@@ -277,7 +287,7 @@ void HomeScreen::OnClickCharacterBtn() {
 
 void HomeScreen::OnClickBattleBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("randThemeScr")) return engine::log::Info("HomeScreen: the theme draw is not built yet");
+  if (!ui || !ui->CheckSpawnable(kBattleEntry)) return;
   if (auto* db = Db(); db && db->GetTutId() == 1) db->SetTutId(2);
   engine::Ref<HomeScreen> self(this);
   Leave(
@@ -296,7 +306,7 @@ void HomeScreen::OnClickBattleBtn() {
 
 void HomeScreen::OnClickAvatarBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("gameScr")) return engine::log::Info("HomeScreen: the dress-up screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("gameScr")) return;
   ui->selectedThemeId = 0;
   ui->themeId = -1;
   if (auto* db = Db(); db && db->GetTutId() == 0) db->SetTutId(1);
@@ -345,7 +355,7 @@ void HomeScreen::OnClickBgBtn() {}  // closing the pose tab is all it does
 
 void HomeScreen::OnClickCollectionBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("collectionScr")) return engine::log::Info("HomeScreen: the collection screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("collectionScr")) return;
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnCollectionScreen(); },
         [self] {
@@ -356,7 +366,7 @@ void HomeScreen::OnClickCollectionBtn() {
 
 void HomeScreen::OnClickFurnitureBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("furnitureScr")) return engine::log::Info("HomeScreen: the room list is not built yet");
+  if (!ui || !ui->CheckSpawnable("furnitureScr")) return;
   const bool guided = guide && guide->node().activeSelf();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnFurnitureScreen(); },
