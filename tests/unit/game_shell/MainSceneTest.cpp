@@ -1,9 +1,12 @@
 // The shipped main scene, built as the program builds it (headless, a fresh profile, the
-// packaged data folder): every function slot a controller calls is set by the scene itself, not
-// only by tests. The table below is the one list of those slots; a screen that lands adds its
-// own. A slot left empty on purpose says why, and the test tells when one of those gets set.
+// packaged data folder). Every function slot a controller calls is set by the scene itself, not
+// only by tests: the table below is the one list of those slots, and a screen that lands adds
+// its own; a slot left empty on purpose says why, and the test tells when one of those gets
+// set. Also what a first launch shows: the loading screen's hold on resume ads, and the
+// pointing hand clear of the bottom banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,6 +97,27 @@ struct RealScene {
 };
 
 bool Set(const auto& slot) { return static_cast<bool>(slot); }
+
+engine::Node* FindNamed(engine::Node* n, const std::string& name) {
+  if (!n) return nullptr;
+  if (n->name() == name) return n;
+  for (auto& c : n->children())
+    if (engine::Node* hit = FindNamed(c.get(), name)) return hit;
+  return nullptr;
+}
+
+// The node's rectangle in its canvas's layout space (y up, origin at the centre): the box
+// around its four transformed corners.
+engine::Rect OnCanvas(const engine::Node& n) {
+  const engine::Rect r = n.LocalRect();
+  const engine::Affine m = n.WorldMatrix();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Vec2 c : {r.Min(), r.Max(), engine::Vec2{r.x, r.y + r.h}, engine::Vec2{r.x + r.w, r.y}}) {
+    const engine::Vec2 p = m.TransformPoint2(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
   RealScene s;
@@ -219,6 +243,33 @@ TEST(MainScene, TheLoadingScreenHoldsResumeAdsBackUntilASecondAfterItCloses) {
   EXPECT_TRUE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "held for a second after it closed";
   s.Run(0.7);
   EXPECT_FALSE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "cleared a second after it closed";
+}
+
+// A new player's hand over DRESS UP: the hand, over its whole stroke, and the button sit above
+// the bottom banner's strip, which is drawn over them.
+TEST(MainScene, TheFirstLaunchHandAndItsButtonSitAboveTheBottomBanner) {
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  auto guideHand = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    engine::Node* home = u && u->homeScr ? &u->homeScr->node() : nullptr;
+    return home ? home->Find("guide/hand") : nullptr;
+  };
+  ASSERT_TRUE(s.RunUntil([&] { return guideHand() && guideHand()->activeInHierarchy(); }, 15));
+  engine::Node* hand = guideHand();
+  engine::Node* button = &CoreUI::UIManager::Instance()->homeScr->avatarBtn->node();
+  engine::Node* strip = nullptr;
+  for (auto& r : s.world().roots())
+    if (!strip) strip = FindNamed(r.get(), "HouseBannerStrip");
+  ASSERT_TRUE(strip && strip->activeInHierarchy()) << "the first launch shows the bottom banner";
+  const float bannerTop = OnCanvas(*strip).Max().y;
+  float lowest = 1e9f;
+  for (int i = 0; i < 60; ++i) {
+    lowest = std::min(lowest, OnCanvas(*hand).y);
+    s.app->RunFrame();
+  }
+  EXPECT_GT(lowest, bannerTop) << "the hand dips under the banner";
+  EXPECT_GT(OnCanvas(*button).y, bannerTop) << "the button sits under the banner";
 }
 
 }  // namespace
