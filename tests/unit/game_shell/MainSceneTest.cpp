@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +39,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The packaged data, from this build's content unless PASTELIA_DATA_DIR points elsewhere.
+fs::path DataDir() {
+  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
+  return PASTELIA_DATA_DIR;
+}
+bool HasPackagedData() { return fs::exists(DataDir() / "Doll" / "doll.skel.json"); }
+#define REQUIRE_PACKAGED_DATA() \
+  if (!HasPackagedData()) GTEST_SKIP() << "content is not part of this build: no packaged data in " << DataDir()
+
 // The program's start: the app headless on the virtual clock, the session booted on a fresh
 // profile with the packaged data, frames run until the main scene's home screen exists.
 struct RealScene {
@@ -57,7 +67,7 @@ struct RealScene {
     app = std::make_unique<engine::App>(config);
     if (!app->Init()) return;
     game::BootOptions boot;
-    boot.dataDir = PASTELIA_DATA_DIR;
+    boot.dataDir = DataDir().string();
     boot.profileDir = profile.string();
     session = game::Boot(*app, boot);
   }
@@ -120,8 +130,9 @@ engine::Rect OnCanvas(const engine::Node& n) {
 }
 
 TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
+  REQUIRE_PACKAGED_DATA();
   RealScene s;
-  ASSERT_TRUE(s.session) << "the game did not boot on " << PASTELIA_DATA_DIR;
+  ASSERT_TRUE(s.session) << "the game did not boot on " << DataDir();
   ASSERT_TRUE(s.RunUntil([] {
         auto* u = CoreUI::UIManager::Instance();
         return u && u->homeScr;
@@ -226,6 +237,7 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
 // While the loading screen counts, no resume advertisement may come over it; the flag that
 // holds them back is cleared a second after it goes.
 TEST(MainScene, TheLoadingScreenHoldsResumeAdsBackUntilASecondAfterItCloses) {
+  REQUIRE_PACKAGED_DATA();
   RealScene s;
   ASSERT_TRUE(s.session);
   ASSERT_TRUE(s.RunUntil(
@@ -248,6 +260,7 @@ TEST(MainScene, TheLoadingScreenHoldsResumeAdsBackUntilASecondAfterItCloses) {
 // A new player's hand over DRESS UP: the hand, over its whole stroke, and the button sit above
 // the bottom banner's strip, which is drawn over them.
 TEST(MainScene, TheFirstLaunchHandAndItsButtonSitAboveTheBottomBanner) {
+  REQUIRE_PACKAGED_DATA();
   RealScene s;
   ASSERT_TRUE(s.session);
   auto guideHand = [] {
