@@ -237,25 +237,28 @@ bool HomeScreen::CanShowProgressNoti() const {
 
 // ---- the pointing hand and the pose tab ---------------------------------------------------
 
-// The hand over one button, unless it already shows.
-static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target, engine::Vec2 from, engine::Vec2 to,
-                  float angle, bool dim) {
+// The hand over one button, unless it already shows or the button leads to a screen not in the
+// game yet (the hand would point at a dead end: the step waits, its stage stays, and the hand
+// shows once the screen exists).
+static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target, const char* leadsTo,
+                  engine::Vec2 from, engine::Vec2 to, float angle, bool dim) {
   if (!guide || !target || guide->node().activeSelf()) return;
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->CanSpawn(leadsTo)) return;
   guide->StartGuiding(&target->node(), from, to, angle, 0.3f, dim);
 }
 
 // The two big buttons' hands point down at them from above: below the buttons is the bottom
 // banner's strip, which would cover half the hand.
-void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {130, 470}, {175, 425}, -135, true); }
-// After the first free look the hand would lead to the battle; until the battle's first screen
-// is in the game the step waits (the stage stays, so the hand shows once it can lead there).
+void HomeScreen::StartGuidingAvatarBtn() {
+  Guide(guide.Get(), avatarBtn, "gameScr", {130, 470}, {175, 425}, -135, true);
+}
+// After the first free look: waits while the battle is not in the game.
 void HomeScreen::StartGuidingPKBtn() {
-  UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn(kBattleEntry)) return;
-  Guide(guide.Get(), battleBtn, {-130, 470}, {-175, 425}, 135, false);
+  Guide(guide.Get(), battleBtn, kBattleEntry, {-130, 470}, {-175, 425}, 135, false);
 }
 void HomeScreen::StartGuidingFurnitureBtn() {
-  Guide(guide.Get(), furnitureBtn, {-292, 766}, {-243, 815}, 45, true);
+  Guide(guide.Get(), furnitureBtn, "furnitureScr", {-292, 766}, {-243, 815}, 45, true);
 }
 
 void HomeScreen::OnClosePoseTab() {
