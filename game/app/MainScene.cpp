@@ -229,7 +229,20 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   auto* systemCheck = main->AddChild("SystemCheck")->AddComponent<DataCore::SystemCheck>();
   systemCheck->_internetDailog =
       CoreUI::BuildNoInternetPopup(systemLayer)->GetComponent<CoreUI::NoInternetPopupController>();
-  main->AddChild("NotificationChecker")->AddComponent<DataCore::NotificationChecker>();
+  auto* notiChecker = main->AddChild("NotificationChecker")->AddComponent<DataCore::NotificationChecker>();
+  if (auto* db = main->GetComponent<DataCore::DataBaseManager>()) {
+    db->notiChecker = notiChecker;
+    db->isRewardedAdReady = [] {
+      auto* m = OmbrelSDK::MediationManager::Exists() ? OmbrelSDK::MediationManager::Instance() : nullptr;
+      return m && m->_rewardAd && m->_rewardAd->IsReady();
+    };
+    // The first daily bonus opens by itself: silent while the popup is not in the game (the
+    // player did not ask), the daily button says "Coming soon".
+    db->showDailyBonusPopup = [] {
+      auto* u = CoreUI::UIManager::Instance();
+      if (u && u->CanSpawn("dailyPop")) u->SpawnDailyBonusPopup();
+    };
+  }
 
   auto* services = main->AddChild("ServicesManager")->AddComponent<OmbrelSDK::ServicesManager>();
   services->remoteSource = session.remoteConfig;
@@ -243,6 +256,10 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   ui->showInterAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowInterAds(); };
   ui->isInteAdsLoadingActiveHook = [] { return OmbrelSDK::CoordinatorAds::IsInteAdsLoadingActive(); };
   ui->showResumeAdsHook = [] { OmbrelSDK::CoordinatorAds::ShowResumeAds(); };
+  ui->showMrecHook = [](bool show) {
+    if (auto* m = OmbrelSDK::MediationManager::Exists() ? OmbrelSDK::MediationManager::Instance() : nullptr)
+      m->ShowMrec(show);
+  };
 }
 
 // The frame-rate meter (--show-fps) on a canvas above the ads, and F1's overlay in a window:
@@ -377,6 +394,8 @@ void BuildMainScene(engine::App& app, Session& session) {
   auto* loadingTxt = CoreUI::kit::AddLabel(loading, "loadingTxt", "Loading", 60, {700, 100}, {0, -700});
   loading->AddComponent<CoreUI::LoadingText>()->loadingTxt = loadingTxt;
   auto* loadingScr = loading->AddComponent<CoreUI::LoadingScreen>();
+  // No resume advertisement over the loading screen, nor in the second after it.
+  loadingScr->setSkipResumeAds = [](bool skip) { OmbrelSDK::MediationManager::IsSkipResumeAds = skip; };
   loading->SetActive(false);
 
   Node* transition = Stretched(canvas, "TransitionUI");

@@ -1,5 +1,6 @@
 // Calendar days: dates are UTC, written as day_month_year without leading zeros.
 #include <charconv>
+#include <exception>
 #include <ctime>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include "engine/platform/Reachability.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/system/NotificationChecker.h"
 
 namespace DataCore {
 
@@ -91,8 +94,18 @@ engine::Task DataBaseManager::OpenDayRoutine() {
 }
 
 void DataBaseManager::NotificationRequest() {
-  auto* n = HasNode() ? world().Get<engine::Notifications>() : nullptr;
-  if (n && !n->Enabled()) n->RequestPermission();
+  try {
+    auto* n = HasNode() ? world().Get<engine::Notifications>() : nullptr;
+    const bool enabled = notiChecker ? notiChecker->AreNotificationsEnabled() : (!n || n->Enabled());
+    if (enabled) return;
+    // Coming back from the system's permission dialog must not bring a resume advertisement.
+    OmbrelSDK::MediationManager::IsSkipResumeAds = true;
+    if (n) n->RequestPermission();
+  } catch (const std::exception& e) {
+    engine::log::Warn("notification permission request failed: {}", e.what());
+  } catch (...) {
+    engine::log::Warn("notification permission request failed");
+  }
 }
 
 void DataBaseManager::CheckAndShowFirstDailyBonus() {

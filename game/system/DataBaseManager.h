@@ -14,6 +14,7 @@
 #include "game/extensions/BSingleton.h"
 #include "game/system/CONFIG.h"
 #include "game/system/LeaderboardData.h"
+#include "game/system/NotificationChecker.h"
 
 namespace engine {
 class Preferences;
@@ -39,8 +40,11 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   std::array<int, 3> furnitureItems{12, 12, 12};
   std::vector<std::string> newItems;
   engine::RoutineHandle showFirstDaily;
-  // Runs when a new calendar day was counted (the notification request hangs here).
+  // Runs when a new calendar day was counted, after the notification request; nothing in the
+  // game listens yet.
   std::function<void()> onNewDayCounted;
+  // The scene's notification checker, asked whether notifications are already allowed.
+  engine::Ref<NotificationChecker> notiChecker;
 
   // ---- wallet and progress ----
   int GetMoney() const;

@@ -41,6 +41,10 @@ bool NotificationChecker::AreNotificationsEnabledSelfDisposable() {
   return fresh && fresh->areNotificationsEnabled();
 }
 
+bool NotificationChecker::AreNotificationsEnabled() {
+  return AreNotificationsEnabledInternal() || AreNotificationsEnabledSelfDisposable();
+}
+
 void NotificationChecker::Update() {
   if (!pending_) return;
   if (AreNotificationsEnabledInternal() || AreNotificationsEnabledSelfDisposable()) {

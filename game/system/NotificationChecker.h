@@ -30,6 +30,8 @@ class NotificationChecker : public engine::Component {
   void CheckNotificationPermission(Action act);
   void StartRequestAndroidAuthorization(Action act);
   bool Waiting() const { return static_cast<bool>(pending_); }
+  // Either of the two checks answers yes.
+  bool AreNotificationsEnabled();
 
  protected:
   void Update() override;

@@ -59,34 +59,40 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
 
   // 2. The group's layer unless a parent was given.
   Node* parent = parentRef ? parentRef.Get() : Parent(group);
+  auto* assets = world().Get<engine::Assets>();
+  // Nothing is released for a key that cannot be made: the current screen stays.
+  if (!assets || !parent || !assets->layouts().Contains(key)) {
+    engine::log::Error("AssetsManager: cannot spawn \"{}\": {}", key,
+                       !assets ? "no assets service" : !parent ? "no parent layer" : "no layout of that key");
+    co_return;
+  }
 
-  // 3. Replacing spawns free what they replace first.
+  // 3. Replacing spawns free what they replace: the coordinator forgets those instances now,
+  // they go once the new one exists, and come back if it cannot be built.
+  std::vector<Taken> taken;
   if (needReleaseAll) {
     switch (group) {
       case Group::Screens:
-        ReleaseAllScreen();
-        ReleaseAllPopup();
+        taken.push_back(TakeGroup(Group::Screens));
+        taken.push_back(TakeGroup(Group::Popups));
         break;
-      case Group::Popups: ReleaseAllPopup(); break;
-      case Group::Assets: ReleaseAllAsset(); break;
-      case Group::Rooms: ReleaseAllFurnitureRoom(); break;
+      case Group::Popups: taken.push_back(TakeGroup(Group::Popups)); break;
+      case Group::Assets: taken.push_back(TakeGroup(Group::Assets)); break;
+      case Group::Rooms: taken.push_back(TakeGroup(Group::Rooms)); break;
     }
-    if (group != Group::Rooms) co_await engine::EndOfFrame();
   }
 
   // 4. Instantiate and wait until the instance exists.
-  auto* assets = world().Get<engine::Assets>();
-  if (!assets || !parent) {
-    engine::log::Error("AssetsManager: cannot spawn \"{}\": {}", key, assets ? "no parent layer" : "no assets service");
-    co_return;
-  }
   LayoutHandle handle = assets->InstantiateAsync(key, parent);
   while (handle.status() == LayoutHandle::Status::Pending) co_await engine::NextFrame();
   Node* instance = handle.Instance();
   if (!instance) {
-    engine::log::Error("AssetsManager: layout \"{}\" could not be instantiated", key);
+    engine::log::Error("AssetsManager: layout \"{}\" could not be instantiated; the current screen stays", key);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) PutBack(*it);
     co_return;
   }
+  for (Taken& t : taken) ReleaseTaken(t);
+  if (!taken.empty()) ReleaseMemory();
 
   // 5. The group's most recent instance, inactive until its Show.
   CurrentRef(group) = engine::Ref<Node>(instance);
@@ -101,7 +107,7 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
   List(group).push_back(handle);
   if (binding.bind) {
     binding.bind(instance);
-    if (binding.clear) clears_.push_back({handle, std::move(binding.clear)});
+    if (binding.clear) clears_.push_back({handle, std::move(binding.clear), std::move(binding.bind)});
   }
   // 8.
   co_await engine::EndOfFrame();
@@ -140,6 +146,49 @@ void AssetsManager::ReleaseGroup(Group group) {
     if (h.IsValid()) h.Release();
   }
   ReleaseMemory();
+}
+
+AssetsManager::Taken AssetsManager::TakeGroup(Group group) {
+  Taken t{group, CurrentRef(group), std::move(List(group)), {}};
+  List(group).clear();
+  for (const LayoutHandle& h : t.handles) {
+    for (auto it = clears_.begin(); it != clears_.end();) {
+      if (it->handle == h) {
+        if (it->fn) it->fn();
+        t.clears.push_back(std::move(*it));
+        it = clears_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  return t;
+}
+
+void AssetsManager::PutBack(Taken& t) {
+  auto& list = List(t.group);
+  std::vector<LayoutHandle> kept;
+  for (const LayoutHandle& h : t.handles)
+    if (h.IsValid()) kept.push_back(h);
+  list.insert(list.begin(), kept.begin(), kept.end());
+  if (!CurrentRef(t.group) || CurrentRef(t.group)->IsDestroying()) CurrentRef(t.group) = t.current;
+  // The coordinator's references point at them again, each through its own bind step (which
+  // reads the group's most recent instance).
+  const engine::Ref<Node> current = CurrentRef(t.group);
+  for (Clear& c : t.clears) {
+    Node* n = c.handle.Instance();
+    if (!n) continue;
+    CurrentRef(t.group) = engine::Ref<Node>(n);
+    if (c.bind) c.bind(n);
+    clears_.push_back(std::move(c));
+  }
+  CurrentRef(t.group) = current;
+}
+
+void AssetsManager::ReleaseTaken(Taken& t) {
+  for (Clear& c : t.clears) c.fn = nullptr;  // already run when taken
+  for (LayoutHandle& h : t.handles)
+    if (h.IsValid()) h.Release();
 }
 
 void AssetsManager::ReleaseMemory() {

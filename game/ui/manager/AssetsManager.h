@@ -35,8 +35,10 @@ class AssetsManager : public engine::Component, public game::BSingleton<AssetsMa
   engine::Ref<engine::Node> currentScreen, currentPopup, currentAsset, currentFurnitureRoom;
   std::vector<engine::LayoutHandle> lstLoadedScreen, lstLoadedPopup, lstLoadedAsset, lstLoadedFurnitureRoom;
 
-  // Group spawn routines (run across frames). An empty key or a layout that cannot be built
-  // stops the routine before `act`.
+  // Group spawn routines (run across frames). A key that cannot be made (not registered, no
+  // parent layer) stops the routine before it releases anything; a layout whose build fails
+  // puts back what a replacing spawn was about to release. Either way `act` never runs and
+  // the current screen stays in place.
   void SpawnNewScreen(const std::string& key, engine::Node* parentTrans, bool needReleaseAll, Action act);
   void SpawnNewPopup(const std::string& key, engine::Node* parentTrans, bool needReleaseAll, Action act);
   void SpawnNewAsset(const std::string& key, engine::Node* parentTrans, bool needReleaseAll, Action act);
@@ -57,13 +59,27 @@ class AssetsManager : public engine::Component, public game::BSingleton<AssetsMa
   const std::vector<engine::LayoutHandle>& Loaded(Group group) const;
   // True while a load of this key is running.
   bool IsLoading(const std::string& key) const;
+  // Whether a layout is registered under this key (the spawner can make it).
+  bool CanMake(const std::string& key) const;
 
  private:
   // A coordinator reference into a live instance, emptied when that instance is released.
   struct Clear {
     engine::LayoutHandle handle;
     std::function<void()> fn;
+    std::function<void(engine::Node*)> bind;  // stores it again when a failed spawn puts it back
   };
+  // What a replacing spawn took out of its groups: released once the new instance exists,
+  // put back when it cannot be made.
+  struct Taken {
+    Group group;
+    engine::Ref<engine::Node> current;
+    std::vector<engine::LayoutHandle> handles;
+    std::vector<Clear> clears;
+  };
+  Taken TakeGroup(Group group);
+  void PutBack(Taken& taken);
+  void ReleaseTaken(Taken& taken);
   engine::Task SpawnRoutine(Group group, std::string key, engine::Ref<engine::Node> parent, bool needReleaseAll,
                             Action act, Binding binding);
   void Spawn(Group group, const std::string& key, engine::Node* parent, bool needReleaseAll, Action act,

@@ -35,11 +35,18 @@ AssetsManager::Binding BindTo(engine::Ref<T>& ref, Group group) {
           [&ref] { ref.Reset(); }};
 }
 
-// A layout whose controller has not landed: it is made (and stays hidden) but nothing shows it.
-void SpawnWithoutController(Group group, const char* key, bool releaseFirst) {
+// Every spawn operation asks here: a key the spawner cannot make says "Coming soon" and
+// changes nothing.
+void Ask(UIManager& ui, Group group, const std::string& key, bool releaseFirst, AssetsManager::Binding binding,
+         AssetsManager::Action act) {
   AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(group, key, releaseFirst, {}, [key] {
+  if (!am || !ui.CheckSpawnable(key)) return;
+  am->Request(group, key, releaseFirst, std::move(binding), std::move(act));
+}
+
+// A layout whose controller has not landed: it is made (and stays hidden) but nothing shows it.
+void SpawnWithoutController(UIManager& ui, Group group, const char* key, bool releaseFirst) {
+  Ask(ui, group, key, releaseFirst, {}, [key] {
     engine::log::Warn("UIManager: \"{}\" was made but has no screen controller to show it", key);
   });
 }
@@ -51,11 +58,16 @@ bool UIManager::CanSpawn(const std::string& key) const {
   return assets && assets->layouts().Contains(key);
 }
 
+bool UIManager::CheckSpawnable(const std::string& key) {
+  if (CanSpawn(key)) return true;
+  engine::log::Info("UIManager: \"{}\" is not in the game yet", key);
+  ShowNotification(COMING_SOON, COMING_SOON_SECONDS);
+  return false;
+}
+
 void UIManager::SpawnHomeScreen() {
-  // ShowMrec(false) belongs here once the medium rectangle exists.
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Screens, "homeScr", true, BindTo(homeScr, Group::Screens), [this] {
+  ShowMrec(false);
+  Ask(*this, Group::Screens, "homeScr", true, BindTo(homeScr, Group::Screens), [this] {
     if (!isFirstLoading) OnShowHomeScreen();
   });
 }
@@ -68,9 +80,7 @@ void UIManager::OnShowHomeScreen() {
 
 void UIManager::SpawnGameScreen(int id) {
   editArchiveId = id;
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this] {
+  Ask(*this, Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this] {
     if (!gameScr) return;
     gameScr->node().SetAsLastSibling();
     gameScr->Show();
@@ -80,9 +90,7 @@ void UIManager::SpawnGameScreen(int id) {
 void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
   themeId = -1;
   selectedThemeId = 0;
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this, tempCostumes] {
+  Ask(*this, Group::Screens, "gameScr", false, BindTo(gameScr, Group::Screens), [this, tempCostumes] {
     editArchiveId = -1;
     if (!gameScr) return;
     gameScr->node().SetAsLastSibling();
@@ -92,55 +100,45 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
     player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
   });
 }
-void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(Group::Screens, "bgSelectionScr", false); }
-void UIManager::SpawnPKScreen() { SpawnWithoutController(Group::Screens, "pkScr", false); }
+void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(*this, Group::Screens, "bgSelectionScr", false); }
+void UIManager::SpawnPKScreen() { SpawnWithoutController(*this, Group::Screens, "pkScr", false); }
 void UIManager::SpawnHintPopup(int id) {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "hintPop", true, BindTo(hintPop, Group::Popups), [this, id] {
+  Ask(*this, Group::Popups, "hintPop", true, BindTo(hintPop, Group::Popups), [this, id] {
     if (hintPop) hintPop->Show(id);
     ReloadBanner();
   });
 }
 void UIManager::SpawnPKCompletedScreen(bool) {
-  SpawnWithoutController(Group::Screens, "pkCompletedScr", true);
+  SpawnWithoutController(*this, Group::Screens, "pkCompletedScr", true);
 }
-void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(Group::Screens, "scoringScr", false); }
+void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(*this, Group::Screens, "scoringScr", false); }
 void UIManager::SpawnConfirmPopup(int deleteId) {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "confirmPop", true, BindTo(confirmPop, Group::Popups), [this, deleteId] {
+  Ask(*this, Group::Popups, "confirmPop", true, BindTo(confirmPop, Group::Popups), [this, deleteId] {
     if (confirmPop) confirmPop->Show(deleteId);
     ReloadBanner();
   });
 }
 void UIManager::SpawnBuyItemPopup(int cost, Action completedAct) {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct] {
+  Ask(*this, Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct] {
     if (buyItemPop) buyItemPop->Show(cost, completedAct);
   });
 }
 void UIManager::SpawnDropGiftPopup(int value) {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "dropGiftPop", true, BindTo(dropGiftPop, Group::Popups), [this, value] {
+  Ask(*this, Group::Popups, "dropGiftPop", true, BindTo(dropGiftPop, Group::Popups), [this, value] {
     if (dropGiftPop) dropGiftPop->Show(value);
   });
 }
 void UIManager::SpawnLeaderboardProgress(bool) {
-  SpawnWithoutController(Group::Screens, "leaderboardScr", true);
+  SpawnWithoutController(*this, Group::Screens, "leaderboardScr", true);
 }
 void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
-  SpawnWithoutController(Group::Popups, "archivePop", true);
+  SpawnWithoutController(*this, Group::Popups, "archivePop", true);
 }
-void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(Group::Screens, "insideRoomScr", true); }
-void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(Group::Popups, "insideRoomPop", true); }
+void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(*this, Group::Screens, "insideRoomScr", true); }
+void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(*this, Group::Popups, "insideRoomPop", true); }
 
 void UIManager::SpawnOpponent() {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Assets, "opponent", true, BindTo(opponent, Group::Assets), [this] {
+  Ask(*this, Group::Assets, "opponent", true, BindTo(opponent, Group::Assets), [this] {
     if (!opponent) return;
     engine::Node* n = &opponent->node();
     n->SetLocalPosition({12, -3.81f, 0});
@@ -155,38 +153,32 @@ void UIManager::SpawnOpponent() {
 }
 
 void UIManager::SpawnSettingsPopup() {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "settingsPop", true, BindTo(settingsPop, Group::Popups), [this] {
+  Ask(*this, Group::Popups, "settingsPop", true, BindTo(settingsPop, Group::Popups), [this] {
     if (settingsPop) settingsPop->Show();
   });
 }
-void UIManager::SpawnArchivesScreen() { SpawnWithoutController(Group::Screens, "archivesScr", true); }
-void UIManager::SpawnRandomThemeScreen() { SpawnWithoutController(Group::Screens, "randThemeScr", true); }
+void UIManager::SpawnArchivesScreen() { SpawnWithoutController(*this, Group::Screens, "archivesScr", true); }
+void UIManager::SpawnRandomThemeScreen() { SpawnWithoutController(*this, Group::Screens, "randThemeScr", true); }
 void UIManager::SpawnDailyBonusPopup() {
-  SpawnWithoutController(Group::Popups, "dailyPop", true);
+  SpawnWithoutController(*this, Group::Popups, "dailyPop", true);
   // Marked as offered today in any case.
   auto* db = DataCore::DataBaseManager::Instance();
   auto* clock = world().Get<engine::Clock>();
   if (db && clock) db->SetShowedDailyBosnus(DataCore::Date::FromUtcSeconds(clock->UtcNow()));
 }
-void UIManager::SpawnLeaderBoardPopup() { SpawnWithoutController(Group::Popups, "leaderboardPop", true); }
+void UIManager::SpawnLeaderBoardPopup() { SpawnWithoutController(*this, Group::Popups, "leaderboardPop", true); }
 void UIManager::SpawnAvatarsPopup() {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "avatarsPop", true, BindTo(avatarsPop, Group::Popups), [this] {
+  Ask(*this, Group::Popups, "avatarsPop", true, BindTo(avatarsPop, Group::Popups), [this] {
     if (avatarsPop) avatarsPop->Show();
   });
 }
 void UIManager::SpawnRateView() {
-  AssetsManager* am = AssetsManager::Instance();
-  if (!am) return;
-  am->Request(Group::Popups, "rateView", true, BindTo(rateView, Group::Popups), [this] {
+  Ask(*this, Group::Popups, "rateView", true, BindTo(rateView, Group::Popups), [this] {
     if (rateView) rateView->Show();
     ReloadBanner();
   });
 }
-void UIManager::SpawnCollectionScreen() { SpawnWithoutController(Group::Screens, "collectionScr", true); }
-void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(Group::Screens, "furnitureScr", true); }
+void UIManager::SpawnCollectionScreen() { SpawnWithoutController(*this, Group::Screens, "collectionScr", true); }
+void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(*this, Group::Screens, "furnitureScr", true); }
 
 }  // namespace CoreUI

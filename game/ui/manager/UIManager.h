@@ -104,6 +104,12 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
   bool CanSpawn(const std::string& key) const;
+  // The toast for a screen or popup that is not in the game yet.
+  static constexpr const char* COMING_SOON = "Coming soon";
+  static constexpr float COMING_SOON_SECONDS = 1.0f;
+  // CanSpawn, telling the player "Coming soon" when the key cannot be made. Every spawn
+  // operation goes through it, so a screen that lands is reached without touching this.
+  bool CheckSpawnable(const std::string& key);
   void SpawnHomeScreen();
   // Screens whose controllers land with their own parts: the operation already asks the
   // spawner for the layout, which is made as soon as its builder is registered.
@@ -149,6 +155,13 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   // The collapsible banner's reload when a screen or popup shows.
   std::function<void()> reloadBannerHook;
   void ReloadBanner() { RunGuarded(reloadBannerHook, "ReloadBanner"); }
+  // The medium-rectangle ad shown or hidden.
+  std::function<void(bool show)> showMrecHook;
+  void ShowMrec(bool show) {
+    RunGuarded([this, show] {
+      if (showMrecHook) showMrecHook(show);
+    }, "ShowMrec");
+  }
   // The resume interstitial when the player comes back to the game.
   std::function<void()> showResumeAdsHook;
   void ShowResumeAds() { RunGuarded(showResumeAdsHook, "ShowResumeAds"); }

@@ -1,5 +1,6 @@
 // The spawner: one instance per live reference, group releases that destroy what they replace
-// and empty the coordinator's references at once, rooms swapped by id, failed layouts.
+// and empty the coordinator's references at once, rooms swapped by id, failed layouts that
+// leave the current screen in place.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,9 +29,10 @@ struct SpawnerTest : ::testing::Test {
 
   void SetUp() override {
     assets = std::make_unique<engine::Assets>(s.world, engine::DataFolder{}, nullptr);
-    for (const char* key : {"homeScr", "gameScr", "hintPop", "settingsPop", "room1", "room2"}) {
+    for (const char* key : {"homeScr", "gameScr", "hintPop", "settingsPop", "room1", "room2", "brokenScr"}) {
       assets->layouts().Register(key, [this, key](engine::Node* parent) {
         ++built;
+        if (std::string(key) == "brokenScr") return static_cast<engine::Node*>(nullptr);
         engine::Node* n = parent->AddChild(key);
         n->AddComponent<Marker>()->key = key;
         return n;
@@ -105,6 +107,50 @@ TEST_F(SpawnerTest, AnUnknownLayoutLeavesEverythingAsItWasAndNeverActs) {
   EXPECT_EQ(acted, 0);
   EXPECT_FALSE(none);
   EXPECT_TRUE(am->lstLoadedScreen.empty());
+}
+
+// A replacing spawn that cannot make its screen must not take the current one away: the player
+// would be left on an empty canvas (the debug overlay's screen buttons could do it).
+TEST_F(SpawnerTest, AReplacingSpawnThatCannotMakeItsScreenLeavesTheCurrentOneInPlace) {
+  struct Case {
+    const char* what;
+    const char* key;
+  };
+  const Case cases[] = {{"a key with no layout", "noSuchScreen"}, {"a layout whose build fails", "brokenScr"}};
+  for (const Case& c : cases) {
+    am->ReleaseAllScreen();
+    am->ReleaseAllPopup();
+    Frames(2);
+    am->Request(Group::Screens, "homeScr", true, Bind(refA, Group::Screens), {});
+    Frames(4);
+    am->Request(Group::Popups, "hintPop", false, Bind(refPopup, Group::Popups), {});
+    Frames(4);
+    ASSERT_TRUE(refA) << c.what;
+    ASSERT_TRUE(refPopup) << c.what;
+    engine::Node* home = &refA->node();
+
+    int acted = 0;
+    engine::Ref<Marker> none;
+    am->Request(Group::Screens, c.key, true, Bind(none, Group::Screens), [&] { ++acted; });
+    Frames(6);
+    EXPECT_EQ(acted, 0) << c.what;
+    EXPECT_FALSE(none) << c.what;
+    ASSERT_TRUE(refA) << c.what << ": the coordinator still holds the current screen";
+    EXPECT_EQ(&refA->node(), home) << c.what << ": the same instance, not a new one";
+    EXPECT_TRUE(refPopup) << c.what << ": and the popup over it";
+    EXPECT_EQ(am->lstLoadedScreen.size(), 1u) << c.what;
+    EXPECT_EQ(am->lstLoadedPopup.size(), 1u) << c.what;
+    EXPECT_EQ(am->Current(Group::Screens), home) << c.what;
+    EXPECT_EQ(am->screenTrans->ChildCount(), 1u) << c.what;
+
+    // The screen put back is released as usual by the next replacing spawn.
+    am->Request(Group::Screens, "gameScr", true, Bind(refB, Group::Screens), {});
+    EXPECT_FALSE(refA) << c.what;
+    Frames(4);
+    EXPECT_TRUE(refB) << c.what;
+    EXPECT_EQ(am->screenTrans->ChildCount(), 1u) << c.what;
+    refB.Reset();
+  }
 }
 
 TEST_F(SpawnerTest, AFailingActionIsDroppedAndTheInstanceStays) {

@@ -1,11 +1,16 @@
 // The coordinator's own services: launch counting, canvas sizing, delayed actions, the toast's
-// timing and the fade's guard against a second tap.
+// timing, the fade's guard against a second tap, and what a spawn of a screen that is not in
+// the game yet says.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "engine/assets/Assets.h"
 #include "game/system/CONFIG.h"
+#include "game/ui/manager/AssetsManager.h"
 
 namespace {
 
@@ -112,6 +117,58 @@ TEST(UIManager, FadeRunsItsCallbackOnceAndHideFadeRunsAtOnceWhenNotShowing) {
   s.Run(0.55);
   EXPECT_EQ(hidden, 2);
   EXPECT_FALSE(s.ui->fadeImg->node().activeSelf());
+}
+
+// Screens and popups whose layouts are not registered yet: each spawn operation tells the player
+// instead of failing silently (or logging a layout error), and makes nothing.
+TEST(UIManager, ASpawnOfAScreenNotInTheGameSaysComingSoonAndMakesNothing) {
+  Shell s;
+  engine::Assets assets(s.world, engine::DataFolder{}, nullptr);
+  assets.layouts().Register("settingsPop", [](engine::Node* parent) { return parent->AddChild("settings"); });
+  engine::Node* n = s.root->AddChild("AssetsManager");
+  auto* am = n->AddComponent<CoreUI::AssetsManager>();
+  am->screenTrans = n->AddChild("screens");
+  am->popupTrans = n->AddChild("popups");
+  am->assetTrans = n->AddChild("assets");
+  am->furnitureTrans = n->AddChild("rooms");
+  engine::Text* toast = s.ui->notiTxt.Get();
+  using UI = CoreUI::UIManager;
+  struct Case {
+    const char* button;
+    void (*spawn)(UI&);
+  };
+  const Case cases[] = {
+      {"Battle", [](UI& u) { u.SpawnRandomThemeScreen(); }},
+      {"Daily", [](UI& u) { u.SpawnDailyBonusPopup(); }},
+      {"Ranking", [](UI& u) { u.SpawnLeaderBoardPopup(); }},
+      {"Gallery", [](UI& u) { u.SpawnArchivesScreen(); }},
+      {"Collection", [](UI& u) { u.SpawnCollectionScreen(); }},
+      {"Rooms", [](UI& u) { u.SpawnFurnitureScreen(); }},
+  };
+  for (const Case& c : cases) {
+    s.ui->HideNotification();
+    c.spawn(*s.ui);
+    EXPECT_TRUE(toast->node().activeSelf()) << c.button;
+    EXPECT_EQ(toast->text(), UI::COMING_SOON) << c.button;
+    s.Run(0.2);
+    EXPECT_EQ(am->screenTrans->ChildCount() + am->popupTrans->ChildCount(), 0u) << c.button;
+  }
+  // A registered one is made without a word.
+  s.ui->HideNotification();
+  s.ui->SpawnSettingsPopup();
+  s.Run(0.2);
+  EXPECT_FALSE(toast->node().activeSelf());
+  EXPECT_EQ(am->popupTrans->ChildCount(), 1u);
+  CoreUI::AssetsManager::ResetInstance();
+}
+
+// The home screen comes with the medium rectangle hidden: it is asked before the spawner.
+TEST(UIManager, SpawnHomeScreenHidesTheMediumRectangleFirst) {
+  Shell s;
+  std::vector<bool> shown;
+  s.ui->showMrecHook = [&](bool show) { shown.push_back(show); };
+  s.ui->SpawnHomeScreen();
+  EXPECT_EQ(shown, std::vector<bool>{false});
 }
 
 }  // namespace

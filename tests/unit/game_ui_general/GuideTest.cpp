@@ -1,6 +1,9 @@
-// The guide hand: the target lifted above the dimming without moving on screen, the dimming's
-// fade, the hand's strokes between its two points, the variant without dimming, and Cancel.
+// The guide hand: the target lifted above the dimming without moving on screen and put back in
+// its place however the guide ends, the dimming's fade, the hand's strokes between its two
+// points, the variant without dimming, and Cancel.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "UiFixture.h"
 #include "engine/ui/Image.h"
@@ -16,16 +19,19 @@ struct Guide {
   engine::Node* guideNode;
   engine::Node* hand;
   engine::Image* dark;
+  engine::Node* screen;
   engine::Node* target;
   engine::Node* later;  // a sibling made after the guide
   UIGuideController* guide;
   Guide() {
-    engine::Node* screen = ui.Child("HomeScreen");
+    screen = ui.Child("HomeScreen");
     screen->SetSizeDelta({1080, 1920});
+    ui.Child("before", screen);
     target = ui.Child("battleBtn", screen);
     target->SetAnchors({0.5f, 0}, {0.5f, 0});
     target->SetPivot({0.5f, 0.5f});
     target->SetAnchoredPosition({120, 300});
+    ui.Child("after", screen);
     guideNode = ui.Child("guide");
     guideNode->SetSizeDelta({1080, 1920});
     guideNode->SetActive(false);
@@ -53,9 +59,48 @@ TEST(Guide, LiftsTheTargetAboveTheDimmingWithoutMovingItOnScreen) {
   EXPECT_EQ(g.hand->pivot(), g.target->pivot());
   EXPECT_FLOAT_EQ(g.hand->localEulerAngles().z, 30);
 
-  g.guide->Cancel();
-  g.ui.Run(0.5);
-  EXPECT_EQ(g.target->parent(), g.guideNode) << "the target stays lifted after the guide";
+}
+
+// The guide lifts the button out of its screen; left inside the guide, the button would vanish
+// with it (a first-launch player lost DRESS UP until a restart).
+TEST(Guide, TheTargetGoesBackToItsPlaceHoweverTheGuideEnds) {
+  struct Path {
+    const char* what;
+    std::function<void(Guide&)> end;
+  };
+  const Path paths[] = {
+      {"cancelled by a tap on the dimming",
+       [](Guide& g) {
+         g.guide->cancelEvent.AddListener([&g] { g.guide->Cancel(); });
+         g.guide->cancelEvent.Invoke();
+       }},
+      {"ended at once (its screen shows again)", [](Guide& g) { g.guide->End(); }},
+      {"hidden with the screen it sits on",
+       [](Guide& g) {
+         g.ui.root->SetActive(false);
+         g.ui.root->SetActive(true);
+       }},
+      {"hidden directly", [](Guide& g) { g.guideNode->SetActive(false); }},
+      {"moved on to another button",
+       [](Guide& g) { g.guide->StartGuiding(g.later, {0, 0}, {0, 80}, 0); }},
+  };
+  for (const Path& p : paths) {
+    Guide g;
+    const int index = g.target->SiblingIndex();
+    const engine::Vec2 pos = g.target->anchoredPosition();
+    const engine::Vec3 onScreen = g.target->WorldPosition();
+    g.guide->StartGuiding(g.target, {0, 0}, {0, 80}, 30);
+    g.ui.Run(0.6);
+    ASSERT_EQ(g.target->parent(), g.guideNode) << p.what;
+    p.end(g);
+    EXPECT_EQ(g.target->parent(), g.screen) << p.what;
+    EXPECT_EQ(g.target->SiblingIndex(), index) << p.what;
+    EXPECT_EQ(g.target->anchoredPosition(), pos) << p.what;
+    EXPECT_NEAR((g.target->WorldPosition() - onScreen).Length(), 0, 1e-3f) << p.what;
+    g.ui.Run(0.5);
+    EXPECT_TRUE(g.target->activeInHierarchy()) << p.what << ": still on screen after the guide is gone";
+    EXPECT_EQ(g.target->parent(), g.screen) << p.what;
+  }
 }
 
 TEST(Guide, DimsThenShowsTheHandMovingBackAndForth) {

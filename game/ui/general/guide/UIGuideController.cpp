@@ -16,7 +16,14 @@ void UIGuideController::StartGuiding(engine::Node* _target, engine::Vec2 _start,
                                      float _duration, bool isShowDark) {
   engine::Node& self = node();
   self.SetAsLastSibling();
-  if (_target && _target != &self && !self.IsDescendantOf(_target)) _target->SetParent(&self, true);
+  if (lifted_.Get() != _target) PutTargetBack();
+  if (_target && _target != &self && !self.IsDescendantOf(_target) && _target->parent() != &self) {
+    lifted_ = engine::Ref<engine::Node>(_target);
+    liftedFrom_ = engine::Ref<engine::Node>(_target->parent());
+    liftedIndex_ = _target->SiblingIndex();
+    liftedPos_ = _target->anchoredPosition();
+    _target->SetParent(&self, true);
+  }
   if (handRect) handRect->SetAsLastSibling();
 
   StopRuns();
@@ -66,9 +73,32 @@ void UIGuideController::LoopHand() {
       .SetTarget(static_cast<const engine::Object*>(hand));
 }
 
+void UIGuideController::PutTargetBack() {
+  engine::Node* target = lifted_.Get();
+  engine::Node* home = liftedFrom_.Get();
+  lifted_.Reset();
+  liftedFrom_.Reset();
+  if (!target || !home || target->parent() != &node()) return;
+  target->SetParent(home, true);
+  target->SetSiblingIndex(liftedIndex_);
+  target->SetAnchoredPosition(liftedPos_);
+}
+
+// Hidden with its screen (the screen changes): the button must not stay inside the guide.
+void UIGuideController::OnDisable() { PutTargetBack(); }
+
+void UIGuideController::End() {
+  StopRuns();
+  engine::KillTweensOf(world(), this);
+  PutTargetBack();
+  if (handRect) handRect->SetActive(false);
+  node().SetActive(false);
+}
+
 void UIGuideController::Cancel() {
   StopRuns();
   engine::KillTweensOf(world(), this);
+  PutTargetBack();
   if (handRect) handRect->SetActive(false);
   engine::Ref<UIGuideController> ref(this);
   auto hide = [ref] {

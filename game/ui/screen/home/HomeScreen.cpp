@@ -30,6 +30,8 @@ using engine::Vec2;
 
 constexpr float kTransitionWait = 0.75f;
 constexpr float kEntranceSeconds = 0.66f;
+// The battle starts with the theme draw.
+constexpr const char* kBattleEntry = "randThemeScr";
 
 DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
 
@@ -76,7 +78,7 @@ void HomeScreen::Show() {
     if (heartTxt) heartTxt->SetText(std::to_string(db->GetUserHeart()));
   }
   if (progressNoti) progressNoti->SetActive(CanShowProgressNoti());
-  if (guide) guide->node().SetActive(false);
+  if (guide) guide->End();
   UpdateAvatar();
   ShowMoney();
   if (setPoseTabOpen) setPoseTabOpen(false);
@@ -235,17 +237,28 @@ bool HomeScreen::CanShowProgressNoti() const {
 
 // ---- the pointing hand and the pose tab ---------------------------------------------------
 
-// The hand over one button, unless it already shows.
-static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target, engine::Vec2 from, engine::Vec2 to,
-                  float angle, bool dim) {
+// The hand over one button, unless it already shows or the button leads to a screen not in the
+// game yet (the hand would point at a dead end: the step waits, its stage stays, and the hand
+// shows once the screen exists).
+static void Guide(UIGuideController* guide, engine::Ref<engine::Button>& target, const char* leadsTo,
+                  engine::Vec2 from, engine::Vec2 to, float angle, bool dim) {
   if (!guide || !target || guide->node().activeSelf()) return;
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->CanSpawn(leadsTo)) return;
   guide->StartGuiding(&target->node(), from, to, angle, 0.3f, dim);
 }
 
-void HomeScreen::StartGuidingAvatarBtn() { Guide(guide.Get(), avatarBtn, {115, 130}, {220, 235}, 45, true); }
-void HomeScreen::StartGuidingPKBtn() { Guide(guide.Get(), battleBtn, {-75, 130}, {-192, 248}, 135, false); }
+// The two big buttons' hands point down at them from above: below the buttons is the bottom
+// banner's strip, which would cover half the hand.
+void HomeScreen::StartGuidingAvatarBtn() {
+  Guide(guide.Get(), avatarBtn, "gameScr", {130, 470}, {175, 425}, -135, true);
+}
+// After the first free look: waits while the battle is not in the game.
+void HomeScreen::StartGuidingPKBtn() {
+  Guide(guide.Get(), battleBtn, kBattleEntry, {-130, 470}, {-175, 425}, 135, false);
+}
 void HomeScreen::StartGuidingFurnitureBtn() {
-  Guide(guide.Get(), furnitureBtn, {-292, sideRowY[0] - 203}, {-243, sideRowY[0] - 154}, 45, true);
+  Guide(guide.Get(), furnitureBtn, "furnitureScr", {-292, sideRowY[0] - 203}, {-243, sideRowY[0] - 154}, 45, true);
 }
 
 void HomeScreen::OnClosePoseTab() {
@@ -265,7 +278,7 @@ void HomeScreen::OnClickLeaderboardBtn() {
 
 void HomeScreen::OnClickCharacterBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("archivesScr")) return engine::log::Info("HomeScreen: the archives screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("archivesScr")) return;
   if (auto* db = Db()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnArchivesScreen(); },
@@ -277,7 +290,7 @@ void HomeScreen::OnClickCharacterBtn() {
 
 void HomeScreen::OnClickBattleBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("randThemeScr")) return engine::log::Info("HomeScreen: the theme draw is not built yet");
+  if (!ui || !ui->CheckSpawnable(kBattleEntry)) return;
   if (auto* db = Db(); db && db->GetTutId() == 1) db->SetTutId(2);
   engine::Ref<HomeScreen> self(this);
   Leave(
@@ -296,7 +309,7 @@ void HomeScreen::OnClickBattleBtn() {
 
 void HomeScreen::OnClickAvatarBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("gameScr")) return engine::log::Info("HomeScreen: the dress-up screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("gameScr")) return;
   ui->selectedThemeId = 0;
   ui->themeId = -1;
   if (auto* db = Db(); db && db->GetTutId() == 0) db->SetTutId(1);
@@ -345,7 +358,7 @@ void HomeScreen::OnClickBgBtn() {}  // closing the pose tab is all it does
 
 void HomeScreen::OnClickCollectionBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("collectionScr")) return engine::log::Info("HomeScreen: the collection screen is not built yet");
+  if (!ui || !ui->CheckSpawnable("collectionScr")) return;
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnCollectionScreen(); },
         [self] {
@@ -356,7 +369,7 @@ void HomeScreen::OnClickCollectionBtn() {
 
 void HomeScreen::OnClickFurnitureBtn() {
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->CanSpawn("furnitureScr")) return engine::log::Info("HomeScreen: the room list is not built yet");
+  if (!ui || !ui->CheckSpawnable("furnitureScr")) return;
   const bool guided = guide && guide->node().activeSelf();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnFurnitureScreen(); },

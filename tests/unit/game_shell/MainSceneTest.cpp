@@ -1,0 +1,288 @@
+// The shipped main scene, built as the program builds it (headless, a fresh profile, the
+// packaged data folder). Every function slot a controller calls is set by the scene itself, not
+// only by tests: the table below is the one list of those slots, and a screen that lands adds
+// its own; a slot left empty on purpose says why, and the test tells when one of those gets
+// set. Also what a first launch shows: the loading screen's hold on resume ads, and the
+// pointing hand clear of the bottom banner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/App.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/World.h"
+#include "game/app/Boot.h"
+#include "game/ombrel_sdk/CheckQC.h"
+#include "game/ombrel_sdk/ServicesManager.h"
+#include "game/ombrel_sdk/mediation/MediationManager.h"
+#include "game/sound/SoundManager.h"
+#include "game/system/DataBaseManager.h"
+#include "game/system/NotificationChecker.h"
+#include "game/ui/general/UIHooks.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/avatars/AvatarsPopup.h"
+#include "game/ui/popup/buy_item/BuyItemPopup.h"
+#include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
+#include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The packaged data, from this build's content unless PASTELIA_DATA_DIR points elsewhere.
+fs::path DataDir() {
+  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
+  return PASTELIA_DATA_DIR;
+}
+bool HasPackagedData() { return fs::exists(DataDir() / "Doll" / "doll.skel.json"); }
+#define REQUIRE_PACKAGED_DATA() \
+  if (!HasPackagedData()) GTEST_SKIP() << "content is not part of this build: no packaged data in " << DataDir()
+
+// The program's start: the app headless on the virtual clock, the session booted on a fresh
+// profile with the packaged data, frames run until the main scene's home screen exists.
+struct RealScene {
+  fs::path profile;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<game::Session> session;
+
+  RealScene() {
+    static int n = 0;
+    profile = fs::temp_directory_path() / ("pastelia-scene-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::create_directories(profile);
+    engine::AppConfig config;
+    config.headless = true;
+    config.virtualClock = true;
+    config.drawEveryFrame = false;
+    config.seed = 1;
+    app = std::make_unique<engine::App>(config);
+    if (!app->Init()) return;
+    game::BootOptions boot;
+    boot.dataDir = DataDir().string();
+    boot.profileDir = profile.string();
+    session = game::Boot(*app, boot);
+  }
+  ~RealScene() {
+    session.reset();
+    app.reset();
+    std::error_code ec;
+    fs::remove_all(profile, ec);
+  }
+  // Frames of 1/60 s until `done` holds; false when it never did within `seconds`.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      if (done()) return true;
+      app->RunFrame();
+    }
+    return done();
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app->RunFrame();
+  }
+  engine::World& world() { return app->world(); }
+  template <typename T>
+  T* Find(const char* path) {
+    engine::Node* main = nullptr;
+    for (auto& r : world().roots())
+      if (r->name() == "Main") main = r.get();
+    engine::Node* n = main ? main->Find(path) : nullptr;
+    return n ? n->GetComponent<T>() : nullptr;
+  }
+  template <typename T>
+  T* Make(const char* key) {
+    auto* assets = world().Get<engine::Assets>();
+    engine::Node* parent = world().CreateRoot(std::string("slots-") + key);
+    engine::Node* n = assets ? assets->layouts().InstantiateNow(key, parent) : nullptr;
+    return n ? n->GetComponent<T>() : nullptr;
+  }
+};
+
+bool Set(const auto& slot) { return static_cast<bool>(slot); }
+
+engine::Node* FindNamed(engine::Node* n, const std::string& name) {
+  if (!n) return nullptr;
+  if (n->name() == name) return n;
+  for (auto& c : n->children())
+    if (engine::Node* hit = FindNamed(c.get(), name)) return hit;
+  return nullptr;
+}
+
+// The node's rectangle in its canvas's layout space (y up, origin at the centre): the box
+// around its four transformed corners.
+engine::Rect OnCanvas(const engine::Node& n) {
+  const engine::Rect r = n.LocalRect();
+  const engine::Affine m = n.WorldMatrix();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Vec2 c : {r.Min(), r.Max(), engine::Vec2{r.x, r.y + r.h}, engine::Vec2{r.x + r.w, r.y}}) {
+    const engine::Vec2 p = m.TransformPoint2(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session) << "the game did not boot on " << DataDir();
+  ASSERT_TRUE(s.RunUntil([] {
+        auto* u = CoreUI::UIManager::Instance();
+        return u && u->homeScr;
+      }, 10))
+      << "the main scene never made its home screen";
+
+  CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+  auto* db = DataCore::DataBaseManager::Instance();
+  auto* hooks = s.world().Get<CoreUI::UIHooks>();
+  auto* services = s.world().Get<CoreUI::GameServices>();
+  auto* sound = CoreSound::SoundManager::Instance();
+  auto* mediation = OmbrelSDK::MediationManager::Instance();
+  auto* qc = s.Find<OmbrelSDK::CheckQC>("CheckQC");
+  auto* remote = s.Find<OmbrelSDK::ServicesManager>("ServicesManager");
+  auto* notifications = s.Find<DataCore::NotificationChecker>("NotificationChecker");
+  CoreUI::HomeScreen* home = ui->homeScr.Get();
+  CoreUI::LoadingScreen* loading = ui->loadingScr.Get();
+  auto* settingsPop = s.Make<CoreUI::SettingsPopupController>("settingsPop");
+  auto* buyItemPop = s.Make<CoreUI::BuyItemPopup>("buyItemPop");
+  auto* confirmPop = s.Make<CoreUI::ConfirmPopup>("confirmPop");
+  auto* dropGiftPop = s.Make<CoreUI::GiftDropPopup>("dropGiftPop");
+  auto* avatarsPop = s.Make<CoreUI::AvatarsPopup>("avatarsPop");
+  for (const void* owner : std::initializer_list<const void*>{db, hooks, services, sound, mediation, qc, remote,
+                                                              notifications, home, loading, settingsPop, buyItemPop,
+                                                              confirmPop, dropGiftPop, avatarsPop})
+    ASSERT_TRUE(owner) << "a slot owner is missing from the scene";
+
+  struct Slot {
+    const char* name;
+    bool set;
+    // Empty on purpose until something exists; null: the scene must set it.
+    const char* emptyBecause = nullptr;
+  };
+  const Slot slots[] = {
+      // The coordinator's service hooks.
+      {"UIManager.hideInterAdsHook", Set(ui->hideInterAdsHook)},
+      {"UIManager.showInterAdsHook", Set(ui->showInterAdsHook)},
+      {"UIManager.isInteAdsLoadingActiveHook", Set(ui->isInteAdsLoadingActiveHook)},
+      {"UIManager.reloadBannerHook", Set(ui->reloadBannerHook)},
+      {"UIManager.showResumeAdsHook", Set(ui->showResumeAdsHook)},
+      {"UIManager.showMrecHook", Set(ui->showMrecHook)},
+      // Screens.
+      {"LoadingScreen.setSkipResumeAds", Set(loading->setSkipResumeAds)},
+      {"HomeScreen.isPoseTabOpen", Set(home->isPoseTabOpen)},
+      {"HomeScreen.setPoseTabOpen", Set(home->setPoseTabOpen)},
+      {"HomeScreen.currentPose", Set(home->currentPose)},
+      // Popups, as their registered layouts make them.
+      {"SettingsPopupController.reloadBanner", Set(settingsPop->reloadBanner)},
+      {"BuyItemPopup.reloadBanner", Set(buyItemPop->reloadBanner)},
+      {"ConfirmPopup.reloadBanner", Set(confirmPop->reloadBanner)},
+      {"GiftDropPopup.reloadBanner", Set(dropGiftPop->reloadBanner)},
+      {"ConfirmPopup.deleteArchiveFile", Set(confirmPop->deleteArchiveFile),
+       "the archive files come with the archives screen; until then the record alone forgets the look"},
+      {"ConfirmPopup.reloadArchives", Set(confirmPop->reloadArchives), "the archives screen is not in the game yet"},
+      {"AvatarsPopup.setSkipResumeAds", Set(avatarsPop->setSkipResumeAds),
+       "a stand-in for tests: empty sets MediationManager::IsSkipResumeAds itself"},
+      {"AvatarsPopup.isSkipResumeAds", Set(avatarsPop->isSkipResumeAds),
+       "a stand-in for tests: empty reads MediationManager::IsSkipResumeAds itself"},
+      // The player record.
+      {"DataBaseManager.isRewardedAdReady", Set(db->isRewardedAdReady)},
+      {"DataBaseManager.showDailyBonusPopup", Set(db->showDailyBonusPopup)},
+      {"DataBaseManager.notiChecker", Set(db->notiChecker)},
+      {"DataBaseManager.onNewDayCounted", Set(db->onNewDayCounted),
+       "an observer: nothing in the game listens to a counted day (the notification request is made directly)"},
+      // What shared widgets ask of the game.
+      {"UIHooks.playSound", Set(hooks->playSound)},
+      {"UIHooks.stopSound", Set(hooks->stopSound)},
+      {"UIHooks.showMrec", Set(hooks->showMrec)},
+      {"UIHooks.remoteBool", Set(hooks->remoteBool)},
+      {"UIHooks.uiHeight", Set(hooks->uiHeight)},
+      // What the dress-up screen asks of the services and of screens still to come.
+      {"GameServices.showRewarded", Set(services->showRewarded)},
+      {"GameServices.showInterAds", Set(services->showInterAds)},
+      {"GameServices.reloadBanner", Set(services->reloadBanner)},
+      {"GameServices.isDropGiftPopupShowing", Set(services->isDropGiftPopupShowing)},
+      {"GameServices.hasBGSelectionScreen", Set(services->hasBGSelectionScreen),
+       "the background selection screen is not in the game yet: empty answers \"not made\""},
+      {"SoundManager.showingScreens", Set(sound->showingScreens)},
+      // The service layer.
+      {"CheckQC.initConsent", Set(qc->initConsent)},
+      {"MediationManager.secondNetwork.init", Set(mediation->secondNetwork.init)},
+      {"MediationManager.secondNetwork.initNative", Set(mediation->secondNetwork.initNative)},
+      {"MediationManager.secondNetwork.initAppOpen", Set(mediation->secondNetwork.initAppOpen)},
+      {"MediationManager.secondNetwork.allowCollapsible", Set(mediation->secondNetwork.allowCollapsible)},
+      {"MediationManager.secondNetwork.reloadCollapsible", Set(mediation->secondNetwork.reloadCollapsible)},
+      {"MediationManager.secondNetwork.showCollapsible", Set(mediation->secondNetwork.showCollapsible)},
+      {"ServicesManager.checkDependencies", Set(remote->checkDependencies),
+       "the desktop has no service application to check: empty answers \"Available\""},
+      {"ServicesManager.onDataItem", Set(remote->onDataItem),
+       "a stand-in for tests: empty hands the remote catalog to CategoryController::Init"},
+      {"ServicesManager.onBgRemoteConfig", Set(remote->onBgRemoteConfig),
+       "a stand-in for tests: empty hands the backgrounds to the coordinator"},
+      {"NotificationChecker.makeChecker", Set(notifications->makeChecker),
+       "a stand-in for tests: empty asks the engine's notification state"},
+  };
+  for (const Slot& slot : slots) {
+    if (!slot.emptyBecause) EXPECT_TRUE(slot.set) << slot.name << " is left empty by the main scene";
+    else EXPECT_FALSE(slot.set) << slot.name << " is set now: move it to the slots the scene must set";
+  }
+}
+
+// While the loading screen counts, no resume advertisement may come over it; the flag that
+// holds them back is cleared a second after it goes.
+TEST(MainScene, TheLoadingScreenHoldsResumeAdsBackUntilASecondAfterItCloses) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.RunUntil(
+      [] {
+        auto* u = CoreUI::UIManager::Instance();
+        return u && u->loadingScr && u->loadingScr->IsShowing();
+      },
+      5));
+  CoreUI::LoadingScreen* loading = CoreUI::UIManager::Instance()->loadingScr.Get();
+  OmbrelSDK::MediationManager::IsSkipResumeAds = false;
+  s.Run(0.1);
+  EXPECT_TRUE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "raised while the loading screen shows";
+  ASSERT_TRUE(s.RunUntil([loading] { return !loading->IsShowing(); }, 15));
+  s.Run(0.5);
+  EXPECT_TRUE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "held for a second after it closed";
+  s.Run(0.7);
+  EXPECT_FALSE(OmbrelSDK::MediationManager::IsSkipResumeAds) << "cleared a second after it closed";
+}
+
+// A new player's hand over DRESS UP: the hand, over its whole stroke, and the button sit above
+// the bottom banner's strip, which is drawn over them.
+TEST(MainScene, TheFirstLaunchHandAndItsButtonSitAboveTheBottomBanner) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  auto guideHand = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    engine::Node* home = u && u->homeScr ? &u->homeScr->node() : nullptr;
+    return home ? home->Find("guide/hand") : nullptr;
+  };
+  ASSERT_TRUE(s.RunUntil([&] { return guideHand() && guideHand()->activeInHierarchy(); }, 15));
+  engine::Node* hand = guideHand();
+  engine::Node* button = &CoreUI::UIManager::Instance()->homeScr->avatarBtn->node();
+  engine::Node* strip = nullptr;
+  for (auto& r : s.world().roots())
+    if (!strip) strip = FindNamed(r.get(), "HouseBannerStrip");
+  ASSERT_TRUE(strip && strip->activeInHierarchy()) << "the first launch shows the bottom banner";
+  const float bannerTop = OnCanvas(*strip).Max().y;
+  float lowest = 1e9f;
+  for (int i = 0; i < 60; ++i) {
+    lowest = std::min(lowest, OnCanvas(*hand).y);
+    s.app->RunFrame();
+  }
+  EXPECT_GT(lowest, bannerTop) << "the hand dips under the banner";
+  EXPECT_GT(OnCanvas(*button).y, bannerTop) << "the button sits under the banner";
+}
+
+}  // namespace
