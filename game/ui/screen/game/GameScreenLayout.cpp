@@ -25,7 +25,7 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-constexpr float kTabStripHei = 150;
+constexpr float kTabStripHei = GameScreen::kTabStripHei;
 constexpr int kGiftCount = 2;
 
 Node* Anchored(Node* n, Vec2 anchor) {
