@@ -27,8 +27,8 @@ class PoseSnapshots : public engine::Component {
   // Picture size in pixels (portrait, the cell's shape).
   int pictureWidth = 192, pictureHeight = 240;
   // The model's framing around its feet, in the doll's own units (the doll is about 11.5 tall).
-  engine::Vec2 frameSize{10.0f, 12.5f};
-  float frameCentreY = 5.9f;
+  engine::Vec2 frameSize{8.6f, 10.75f};
+  float frameCentreY = 6.6f;
 
   // Pictures of poses 1..poses (index id - 1) of `doll`; empty entries when nothing could be
   // drawn (no renderer, no skeleton, no such animation). Drawn again only when the outfit
