@@ -257,6 +257,13 @@ TEST_F(PosePictures, ThePicturesShowThePlayersOwnDollInEachPoseAndFollowTheOutfi
   EXPECT_EQ(tab->snapshots->CachedOutfit(), looks[1]);
   // The model stays out of sight between pictures; the player's doll was left as it was.
   EXPECT_EQ(doll->GetDataAllItem(), looks[1]);
+  const auto models = s->world.FindAll("PoseModel");
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_FALSE(models.front()->activeSelf());
+  // The model goes with its tab.
+  s->world.Destroy(&tab->node());
+  s->Step();
+  EXPECT_TRUE(s->world.FindAll("PoseModel").empty());
 }
 
 TEST_F(PosePictures, EachPictureCatchesItsPoseAwayFromTheRestingStance) {

@@ -70,6 +70,11 @@ float PoseSnapshots::TellingTime(const engine::SkeletonRenderer& model, const st
   return TellingTimeOf(scratch, *a);
 }
 
+void PoseSnapshots::OnDestroy() {
+  if (engine::Node* n = model_.Get()) world().Destroy(n);
+  model_ = {};
+}
+
 engine::SkeletonRenderer* PoseSnapshots::Model(SimpleDoll::CharacterController& doll) {
   engine::SkeletonRenderer* src = doll.skeletonAnimation;
   if (!src || !src->skeleton()) return nullptr;

@@ -41,6 +41,10 @@ class PoseSnapshots : public engine::Component {
   // The most telling time of an animation: the sampled frame farthest from the setup pose.
   static float TellingTime(const engine::SkeletonRenderer& model, const std::string& animation);
 
+ protected:
+  // The model lives beside the doll, outside the tab: it goes with the tab.
+  void OnDestroy() override;
+
  private:
   engine::SkeletonRenderer* Model(SimpleDoll::CharacterController& doll);
   engine::SpritePtr Draw(SimpleDoll::CharacterController& doll, const std::string& animation);
