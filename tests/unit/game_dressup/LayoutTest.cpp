@@ -147,6 +147,15 @@ TEST_F(HairLayers, EachSwatchSaysItsLayerInAWordAndABigMarker) {
     EXPECT_TRUE(cell->hairpartImg->node().activeInHierarchy()) << c.item;
     EXPECT_GE(Box(cell->hairpartImg->node()).w, 80.0f) << "the marker is too small to read";
   }
+  // A priced colour the player can pay for: the word stays clear of the price badge.
+  s->db->SetMoney(1000);
+  SelectTab("05_Eyes");
+  SelectTab("03_HairColor");
+  CoreUI::BodyTypeItem* priced = Cell("Pink_L");
+  ASSERT_TRUE(priced);
+  ASSERT_TRUE(On(priced->coinGO));
+  const engine::Rect word = Box(priced->hairpartTxt->node()), price = Box(*priced->coinGO);
+  EXPECT_GE(word.y, price.Max().y) << "the layer word runs into the price";
   // A cell reused for another tab shows neither.
   SelectTab("05_Eyes");
   CoreUI::BodyTypeItem* eyes = Cell(Items().front());

@@ -388,7 +388,7 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
     Node* hair = badge("hairpartImg", "UI/badge_hair_up.png", {88, 88}, {0, 0}, {38, 38});
     cell->hairpartImg = hair->GetComponent<engine::Image>();
     Node* tag = kit::Child(btnNode, "hairpartTxt", {118, 44}, {0, 0});
-    tag->SetAnchors({0.5f, 0.3f}, {0.5f, 0.3f});
+    tag->SetAnchors({0.5f, 0.36f}, {0.5f, 0.36f});  // clear of the price badge along the foot
     auto* plate = tag->AddComponent<engine::Image>();
     plate->color = kit::kInk.WithAlpha(0.88f);
     plate->raycastTarget = false;
