@@ -208,5 +208,19 @@ TEST_F(HairLayers, AnotherChangeDuringTheFlashKeepsItsOwnTints) {
     if (view->skeleton()->FindSlot(slot)) EXPECT_EQ(ColourOf(slot), brown->GetColorMain()) << slot;
 }
 
+TEST_F(HairLayers, LeavingTheScreenMidFlashLeavesTheExactTints) {
+  Open();
+  SelectTab("03_HairColor");
+  const engine::Color under = ColourOf("FrontHair_02");
+  Tap("Blonde_L");
+  for (int f = 0; f < 8; ++f) s->Step();
+  const ItemData* blonde = SimpleDoll::CategoryController::GetItemInCategory("03_HairColor", "Blonde_L");
+  ASSERT_TRUE(blonde);
+  ASSERT_NE(ColourOf("FrontHair_01"), blonde->GetColorMain()) << "not mid-flash";
+  screen->node().SetActive(false);  // off to the photo studio, or home
+  EXPECT_EQ(ColourOf("FrontHair_01"), blonde->GetColorMain());
+  EXPECT_EQ(ColourOf("FrontHair_02"), under);
+}
+
 }  // namespace
 }  // namespace dressup

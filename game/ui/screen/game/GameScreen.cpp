@@ -79,7 +79,10 @@ engine::Ref<GameScreen> g_live;
 
 GameScreen* GameScreen::Live() { return g_live.Get(); }
 
+void GameScreen::OnDisable() { EndHairFlash(); }
+
 void GameScreen::OnDestroy() {
+  EndHairFlash();
   if (g_live.Get() == this) g_live.Reset();
 }
 
@@ -384,46 +387,52 @@ void GameScreen::ShowChoosedBodyPart(const ItemData& item) {
 }
 
 void GameScreen::FlashHairLayer(bool upperLayer) {
-  StopCoroutine(hairFlash_);
-  hairFlash_ = StartCoroutine(HairFlash(upperLayer));
+  EndHairFlash();
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->player || !ui->player->skeletonAnimation || !ui->player->skeletonAnimation->skeleton()) return;
+  using CC = SimpleDoll::CharacterController;
+  hairFlashDoll_ = ui->player;
+  hairFlashOutfit_ = ui->player->GetDataAllItem();
+  engine::Skeleton& sk = *ui->player->skeletonAnimation->skeleton();
+  for (bool changed : {true, false})
+    for (const auto& name : (changed == upperLayer) ? CC::HairUpSlots() : CC::HairDownSlots())
+      if (const int i = sk.FindSlotIndex(name); i >= 0)
+        hairFlashSlots_.push_back({i, sk.slots()[static_cast<size_t>(i)].color, changed});
+  hairFlash_ = StartCoroutine(HairFlash());
 }
 
-engine::Task GameScreen::HairFlash(bool upperLayer) {
-  UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->player || !ui->player->skeletonAnimation || !ui->player->skeletonAnimation->skeleton()) co_return;
-  engine::Ref<SimpleDoll::CharacterController> doll = ui->player;
-  using CC = SimpleDoll::CharacterController;
-  struct Tinted {
-    int slot;
-    engine::Color tint;
-    bool changed;
-  };
-  std::vector<Tinted> slots;
-  {
-    engine::Skeleton& sk = *doll->skeletonAnimation->skeleton();
-    for (bool changed : {true, false})
-      for (const auto& name : (changed == upperLayer) ? CC::HairUpSlots() : CC::HairDownSlots())
-        if (const int i = sk.FindSlotIndex(name); i >= 0)
-          slots.push_back({i, sk.slots()[static_cast<size_t>(i)].color, changed});
+bool GameScreen::ApplyHairFlash(float glow) {
+  SimpleDoll::CharacterController* doll = hairFlashDoll_.Get();
+  if (!doll || !doll->skeletonAnimation || !doll->skeletonAnimation->skeleton() || doll->GetDataAllItem() != hairFlashOutfit_)
+    return false;
+  engine::Skeleton& sk = *doll->skeletonAnimation->skeleton();
+  for (const HairTint& t : hairFlashSlots_) {
+    if (t.slot >= static_cast<int>(sk.slots().size())) continue;
+    engine::Color& c = sk.slots()[static_cast<size_t>(t.slot)].color;
+    const engine::Color& b = t.tint;
+    if (t.changed) c = {b.r + (1 - b.r) * 0.7f * glow, b.g + (1 - b.g) * 0.7f * glow, b.b + (1 - b.b) * 0.7f * glow, b.a};
+    else c = {b.r * (1 - 0.45f * glow), b.g * (1 - 0.45f * glow), b.b * (1 - 0.45f * glow), b.a};
   }
-  const std::string outfit = doll->GetDataAllItem();
-  // Each frame from the tints, so a redraw of the outfit (another tap) simply ends the flash.
-  auto apply = [&](float glow) {
-    engine::Skeleton& sk = *doll->skeletonAnimation->skeleton();
-    for (const Tinted& t : slots) {
-      engine::Color& c = sk.slots()[static_cast<size_t>(t.slot)].color;
-      const engine::Color& b = t.tint;
-      if (t.changed) c = {b.r + (1 - b.r) * 0.7f * glow, b.g + (1 - b.g) * 0.7f * glow, b.b + (1 - b.b) * 0.7f * glow, b.a};
-      else c = {b.r * (1 - 0.45f * glow), b.g * (1 - 0.45f * glow), b.b * (1 - 0.45f * glow), b.a};
-    }
-  };
+  return true;
+}
+
+void GameScreen::EndHairFlash() {
+  StopCoroutine(hairFlash_);
+  hairFlash_ = {};
+  if (!hairFlashSlots_.empty()) ApplyHairFlash(0);
+  hairFlashSlots_.clear();
+  hairFlashDoll_ = {};
+}
+
+engine::Task GameScreen::HairFlash() {
+  // Each frame from the exact tints, so a redraw of the outfit (another tap) simply ends it.
   for (float t = 0; t < kHairFlashSeconds; t += world().time.deltaTime) {
-    if (!doll || !doll->skeletonAnimation || doll->GetDataAllItem() != outfit) co_return;
     const float s = std::sin(t / kHairFlashSeconds * 2 * 3.14159265f);  // two pulses
-    apply(s * s);
+    if (!ApplyHairFlash(s * s)) co_return;
     co_await engine::NextFrame();
   }
-  if (doll && doll->skeletonAnimation && doll->GetDataAllItem() == outfit) apply(0);
+  ApplyHairFlash(0);
+  hairFlashSlots_.clear();
 }
 
 void GameScreen::PlacePlayerUp() {

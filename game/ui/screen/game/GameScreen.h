@@ -24,6 +24,10 @@ class Text;
 class ScrollRect;
 }  // namespace engine
 
+namespace SimpleDoll {
+class CharacterController;
+}
+
 namespace CoreUI {
 
 class BodyTabItem;
@@ -125,6 +129,7 @@ class GameScreen : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -135,7 +140,20 @@ class GameScreen : public engine::Component {
   void HideAdSlots();
   void Shuffle();
   engine::Task DirectionBack();
-  engine::Task HairFlash(bool upperLayer);
+  engine::Task HairFlash();
+  // The flash's slots with their exact tints; false when the outfit changed since (the redraw
+  // set the tints already).
+  bool ApplyHairFlash(float glow);
+  // Stops a running flash and puts the exact tints back (leaving the screen mid-flash).
+  void EndHairFlash();
+  struct HairTint {
+    int slot;
+    engine::Color tint;
+    bool changed;
+  };
+  std::vector<HairTint> hairFlashSlots_;
+  std::string hairFlashOutfit_;
+  engine::Ref<SimpleDoll::CharacterController> hairFlashDoll_;
   engine::RoutineHandle directionBack_;
   engine::RoutineHandle hairFlash_;
 };
