@@ -104,6 +104,16 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     return false;
   });
 
+  // expect animation NAME: the player's doll plays that animation on its main track now.
+  runner.Add("expect animation", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->player) return *why = "no player doll", false;
+    const std::string now = ui->player->CurrentAnimation();
+    if (now == a) return true;
+    *why = "the doll plays \"" + now + "\", not \"" + a + "\"";
+    return false;
+  });
+
   // rewarded earned|failed|closed|none: stands in for the rewarded advertisement itself — every
   // later one is watched to its reward, fails, is closed before its reward (no answer at all), or
   // there is none to show. (`ads fill|nofill|fail|off` drives the house-ad network instead.)

@@ -48,6 +48,12 @@ def build(policy, wardrobe):
             for layer, pos, idx in (("L", 1, 1), ("R", 2, 2)):
                 for entry in policy["hair_colors"]:
                     items.append(item(cname, "%s_%s" % (entry[0], layer), colours=[colour_string(entry[idx])], pos=pos))
+            # The colours the default outfit's hair layers name; unlisted, so no cell shows them.
+            natural = policy.get("natural_hair", {})
+            for name, pos, key in ((HAIR_UP_NONE, 1, "up"), (HAIR_DOWN_NONE, 2, "down")):
+                if key not in natural:
+                    raise CatalogError("natural_hair has no %s colour for %s" % (key, name))
+                items.append(item(cname, name.split("/", 1)[1], show=False, colours=[colour_string(natural[key])], pos=pos))
         elif n == 19:
             items = [item(cname, t[0], colours=[colour_string(t[1]), colour_string(t[2])]) for t in policy["skin_tones"]]
         else:
@@ -74,7 +80,36 @@ def build(policy, wardrobe):
     for c in cats:
         if c not in policy["categories"]:
             raise CatalogError("wardrobe category %s is not in the catalog order" % c)
+    check_default_outfit(out)
     return out
+
+
+def default_outfit(catalog):
+    """The outfit a doll gets from the catalog alone, as the game builds it: each category's
+    default item, and the two hair layers by their fixed names."""
+    entries = [BASE] * max(OUTFIT_LEN, len(catalog) + 2)
+    entries[19], entries[20] = HAIR_UP_NONE, HAIR_DOWN_NONE
+    for c in catalog:
+        n = number_of(c["categoryName"])
+        for i in c["listItem"]:
+            if i["isDefault"] and 1 <= n <= len(entries):
+                entries[n - 1] = c["categoryName"] + "/" + i["itemName"]
+    return entries
+
+
+def check_default_outfit(catalog):
+    """A free look starts from the default outfit: its hair layers must find a colour of their
+    layer in the hair colours, and it must wear shoes."""
+    entries = default_outfit(catalog)
+    colours = next((c for c in catalog if number_of(c["categoryName"]) == 3), None)
+    by_name = {i["itemName"]: i for i in colours["listItem"]} if colours else {}
+    for idx, pos in ((19, 1), (20, 2)):
+        nm = entries[idx].split("/", 1)[-1]
+        it = by_name.get(nm)
+        if it is None or it["posCell"] != pos or not it["colorData"]:
+            raise CatalogError("default outfit: hair layer %s finds no colour of that layer" % entries[idx])
+    if entries[13] == BASE:
+        raise CatalogError("default outfit: bare feet (no 14_Shoes item is a default)")
 
 
 def outfit_strings(outfits, catalog):

@@ -147,7 +147,7 @@ TEST_F(DollContent, EveryCategoryOffersEnoughListedItems) {
 }
 
 TEST_F(DollContent, DefaultsPricesAndUnlistedItems) {
-  for (int n : {2, 4, 5, 7, 10, 13, 19}) {
+  for (int n : {2, 4, 5, 7, 10, 13, 14, 19}) {
     int defaults = 0;
     for (const auto& i : Category(n)->listItem) defaults += i.isDefault;
     EXPECT_EQ(defaults, 1) << "category " << n;
@@ -385,12 +385,53 @@ TEST_F(DollScene, TintsReachTheNamedSlots) {
     for (const auto& e : *pk.data->FindSkin(i.GetSkinName()))
       EXPECT_TRUE(hair.count(pk.data->slots[static_cast<size_t>(e.slot)].name))
           << i.GetSkinName() << " draws on untinted " << pk.data->slots[static_cast<size_t>(e.slot)].name;
-  // Untinted hair layers keep the art's own (white) colour.
+  // The default outfit's layer names ("00_L", "00_R") find their natural colours: the bare art
+  // is white, which no player should meet as a starting look.
   Outfit o = look;
   o[19] = R::kHairUpNone;
   o[20] = R::kHairDownNone;
   Wear(R::Join(o));
-  EXPECT_EQ(Slot("FrontHair_01").color, engine::Color::White());
+  const ItemData* natural = CategoryController::GetItemInCategory("03_HairColor", "00_L");
+  ASSERT_TRUE(natural);
+  EXPECT_EQ(Slot("FrontHair_01").color, natural->GetColorMain());
+  EXPECT_NE(Slot("FrontHair_01").color, engine::Color::White());
+}
+
+// A free look starts from the catalog's default outfit: both hair layers must find a colour of
+// their own layer, and the feet must wear the default shoes.
+TEST_F(DollScene, TheDefaultOutfitHasHairColourOnBothLayersAndShoes) {
+  const Outfit o = R::DefaultOutfit();
+  ASSERT_GE(o.size(), 21u);
+  struct Layer {
+    size_t entry;
+    Tool::POSITION_CELL pos;
+    const std::vector<std::string>& slots;
+  };
+  for (const Layer& l : {Layer{19, Tool::POSITION_CELL::LEFT, CharacterController::HairUpSlots()},
+                         Layer{20, Tool::POSITION_CELL::RIGHT, CharacterController::HairDownSlots()}}) {
+    const std::string name = o[l.entry].substr(o[l.entry].find('/') + 1);
+    const ItemData* colour = CategoryController::GetItemInCategory("03_HairColor", name);
+    ASSERT_TRUE(colour) << o[l.entry] << " finds no hair colour";
+    EXPECT_EQ(colour->posCell, l.pos) << o[l.entry];
+    ASSERT_FALSE(colour->colorData.empty()) << o[l.entry];
+    EXPECT_FALSE(colour->isShow) << o[l.entry] << " is the default's own colour, not a grid cell";
+    EXPECT_EQ(colour->cost, 0) << o[l.entry];
+    const engine::Color c = colour->GetColorMain();
+    EXPECT_LT(std::min({c.r, c.g, c.b}), 0.8f) << o[l.entry] << " is too pale to read as hair";
+    doll->ResetItem();
+    EXPECT_EQ(Slot(l.slots.front()).color, c) << l.slots.front();
+  }
+  ASSERT_NE(o[13], R::kBase) << "the default outfit has bare feet";
+  const ItemData* shoes = CategoryController::GetItemDefault(14);
+  ASSERT_TRUE(shoes);
+  EXPECT_TRUE(shoes->isShow && shoes->cost == 0) << shoes->GetSkinName();
+  EXPECT_EQ(o[13], shoes->GetSkinName());
+  const engine::Skin* skin = pk.data->FindSkin(o[13]);
+  ASSERT_TRUE(skin && !skin->empty()) << o[13];
+  doll->ResetItem();
+  bool shown = false;
+  for (const auto& e : *skin) shown |= view->skeleton()->slots()[static_cast<size_t>(e.slot)].attachment == e.attachment;
+  EXPECT_TRUE(shown) << o[13] << " draws nothing on the default doll";
 }
 
 TEST_F(DollScene, EveryItemShowsInEveryAnimation) {

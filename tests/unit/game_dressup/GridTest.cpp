@@ -128,7 +128,7 @@ TEST_F(DressUp, ARowWithFewerItemsHidesItsSpareCellsAndAnEmptyRowHidesItself) {
 TEST_F(DressUp, TappingAnItemWearsItAndTappingItAgainTakesItOff) {
   Open();
   SelectTab("14_Shoes");
-  ASSERT_EQ(Worn("14_Shoes"), "");
+  ASSERT_EQ(Worn("14_Shoes"), "Sneakers") << "the default outfit's shoes";
   Tap("Boots");
   EXPECT_EQ(Worn("14_Shoes"), "Boots");
   EXPECT_TRUE(Cell("Boots")->isChoosed);
@@ -137,13 +137,14 @@ TEST_F(DressUp, TappingAnItemWearsItAndTappingItAgainTakesItOff) {
   ASSERT_TRUE(screen->currentItem.has_value());
   EXPECT_EQ(screen->currentItem->itemName, "Boots");
 
-  Tap("Sneakers");
-  EXPECT_EQ(Worn("14_Shoes"), "Sneakers") << "one pair at a time";
+  Tap("Sandals");
+  EXPECT_EQ(Worn("14_Shoes"), "Sandals") << "one pair at a time";
   EXPECT_FALSE(Cell("Boots")->isChoosed);
 
-  Tap("Sneakers");
-  EXPECT_EQ(Worn("14_Shoes"), "") << "taken off, back to the category's default (none for shoes)";
-  EXPECT_FALSE(Cell("Sneakers")->isChoosed);
+  Tap("Sandals");
+  EXPECT_EQ(Worn("14_Shoes"), "Sneakers") << "taken off, back to the category's default";
+  EXPECT_FALSE(Cell("Sandals")->isChoosed);
+  EXPECT_TRUE(Cell("Sneakers")->isChoosed);
   EXPECT_FALSE(screen->currentItem.has_value());
 }
 

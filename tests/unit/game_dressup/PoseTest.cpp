@@ -5,12 +5,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "DressUpFixture.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/general/pose/PoseSnapshots.h"
 #include "game/ui/general/pose/PoseTab.h"
 #include "game/ui/screen/home/HomeScreen.h"
 
@@ -181,6 +186,123 @@ TEST_F(Poses, TheHomeScreenOpensAndFoldsTheTabAndPlaysTheSelectedPose) {
   EXPECT_EQ(home->currentPose(), 4) << "folding keeps the pose";
   home->setPoseTabOpen(false);  // what the home screen's Show does
   EXPECT_EQ(home->currentPose(), 1) << "a new show starts again at pose 1";
+}
+
+
+// ---- the pictures and the lock badge -------------------------------------------------------
+
+engine::Rect Box(const engine::Node& n) {
+  const engine::Rect r = n.LocalRect();
+  const engine::Affine m = n.WorldMatrix();
+  const engine::Vec2 a = m.TransformPoint2(r.Min()), b = m.TransformPoint2(r.Max());
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+bool Inside(const engine::Rect& in, const engine::Rect& out, float margin = 0) {
+  return in.x >= out.x + margin && in.y >= out.y + margin && in.Max().x <= out.Max().x - margin &&
+         in.Max().y <= out.Max().y - margin;
+}
+
+std::vector<std::string> StarterLooks() {
+  std::vector<std::string> out;
+  std::istringstream lines(ReadFile(kData / "Catalog" / "default_items.txt"));
+  for (std::string l; std::getline(lines, l);)
+    if (!l.empty()) out.push_back(l);
+  return out;
+}
+
+struct PosePictures : Poses {
+  std::unique_ptr<engine::Renderer> renderer;
+  void SetUp() override {
+    Poses::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    engine::RendererSettings rs;
+    rs.headless = true;
+    rs.width = 270;
+    rs.height = 480;
+    renderer = engine::Renderer::Create(rs);
+    if (!renderer) GTEST_SKIP() << "no renderer";
+    renderer->SetView({1080, 1920});
+    s->world.Provide<engine::Renderer>(renderer.get());
+  }
+  void TearDown() override {
+    if (s) s->world.Provide<engine::Renderer>(nullptr);
+    Poses::TearDown();
+  }
+  std::string PictureName(int id) const {
+    const engine::Image* img = tab->items[static_cast<size_t>(id - 1)]->picture.Get();
+    return img && img->sprite ? img->sprite->name : "";
+  }
+};
+
+TEST_F(PosePictures, ThePicturesShowThePlayersOwnDollInEachPoseAndFollowTheOutfit) {
+  const auto looks = StarterLooks();
+  ASSERT_GE(looks.size(), 2u);
+  doll->QuickSetItem(looks[0]);
+  Open();
+  ASSERT_TRUE(tab->snapshots);
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(PictureName(id), "pose " + doll->tracks[static_cast<size_t>(id)]) << id;
+  EXPECT_EQ(tab->snapshots->Renders(), 1);
+  EXPECT_EQ(tab->snapshots->CachedOutfit(), looks[0]);
+  // Drawn once per outfit: opening again reuses them...
+  tab->ScaleDown();
+  s->Run(0.5);
+  Open();
+  EXPECT_EQ(tab->snapshots->Renders(), 1);
+  // ...and a new outfit draws them again.
+  doll->QuickSetItem(looks[1]);
+  tab->ScaleDown();
+  s->Run(0.5);
+  Open();
+  EXPECT_EQ(tab->snapshots->Renders(), 2);
+  EXPECT_EQ(tab->snapshots->CachedOutfit(), looks[1]);
+  // The model stays out of sight between pictures; the player's doll was left as it was.
+  EXPECT_EQ(doll->GetDataAllItem(), looks[1]);
+  const auto models = s->world.FindAll("PoseModel");
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_FALSE(models.front()->activeSelf());
+  // The model goes with its tab.
+  s->world.Destroy(&tab->node());
+  s->Step();
+  EXPECT_TRUE(s->world.FindAll("PoseModel").empty());
+}
+
+TEST_F(PosePictures, EachPictureCatchesItsPoseAwayFromTheRestingStance) {
+  for (int id = 1; id <= 4; ++id) {
+    const std::string& name = doll->tracks[static_cast<size_t>(id)];
+    const engine::Animation* a = PackagedDoll()->FindAnimation(name);
+    ASSERT_TRUE(a) << name;
+    const float t = CoreUI::PoseSnapshots::TellingTime(*doll->skeletonAnimation, name);
+    EXPECT_GT(t, 0.0f) << name;
+    EXPECT_LT(t, a->duration) << name;
+  }
+}
+
+TEST_F(Poses, WithoutARendererThePackagedPicturesStay) {
+  Open();
+  for (int id = 1; id <= 4; ++id) {
+    const engine::Image* img = tab->items[static_cast<size_t>(id - 1)]->picture.Get();
+    ASSERT_TRUE(img) << id;
+    EXPECT_FALSE(img->sprite && img->sprite->name.rfind("pose ", 0) == 0) << id << ": drawn without a renderer?";
+  }
+}
+
+TEST_F(Poses, PicturesAreLargeAndTheLockBadgeKeepsItsWordInside) {
+  Open();
+  s->Run(0.5);
+  for (int id = 1; id <= 4; ++id) {
+    const auto& item = tab->items[static_cast<size_t>(id - 1)];
+    const engine::Rect cell = Box(item->node()), pic = Box(item->picture->node());
+    EXPECT_GE(pic.h, 200.0f) << "pose " << id << " picture is too small to read";
+    EXPECT_GE(pic.w, 150.0f) << id;
+    EXPECT_TRUE(Inside(Box(item->node()), Box(tab->node()))) << id << ": the cell sticks out of the tab";
+    const engine::Rect badge = Box(*item->adsGO);
+    EXPECT_TRUE(Inside(badge, cell, 4)) << id << ": the badge sticks out of its cell";
+    const auto* word = item->adsGO->GetComponentInChildren<engine::Text>(true);
+    ASSERT_TRUE(word) << id;
+    EXPECT_EQ(word->text(), "AD");
+    EXPECT_TRUE(Inside(Box(word->node()), badge)) << id << ": the word runs past its plate";
+    EXPECT_GE(word->fontSize, 24.0f) << id;
+  }
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST_F(DressUp, UndoReturnsToTheDefaultOutfitAndRedrawsTheGrid) {
   EXPECT_EQ(doll->GetDataAllItem(), doll->GetDataDefault());
   EXPECT_FALSE(Cell("Boots")->isChoosed);
   EXPECT_FALSE(screen->currentItem.has_value());
-  EXPECT_TRUE(screen->lstUsedItem.empty());
+  ASSERT_EQ(screen->lstUsedItem.size(), 1u) << "the default shoes";
+  EXPECT_EQ(screen->lstUsedItem.front().itemName, "Sneakers");
+  EXPECT_TRUE(Cell("Sneakers")->isChoosed);
 }
 
 TEST_F(DressUp, TheLastFreeShuffleShowsTheAdBadgeAndTheNextOneNeedsAnAdvertisement) {
@@ -281,8 +283,9 @@ TEST_F(DressUp, FaceCategoriesZoomTheDollOnTheFace) {
     EXPECT_FALSE(GameScreen::IsFaceCategory(c)) << c;
   Open();
   s->Run(0.7);
-  EXPECT_NEAR(doll->node().localScale().x, 0.65f, 1e-3f);
-  EXPECT_NEAR(doll->node().localPosition().y, -5.7f, 1e-3f);
+  // LayoutTest checks what these places show of the face.
+  EXPECT_NEAR(doll->node().localScale().x, GameScreen::kZoomScale, 1e-3f);
+  EXPECT_NEAR(doll->node().localPosition().y, GameScreen::kZoomY, 1e-3f);
   SelectTab("09_Dress");
   s->Run(0.7);
   EXPECT_NEAR(doll->node().localScale().x, 0.42f, 1e-3f);
@@ -465,9 +468,11 @@ TEST_F(DressUp, TheLayoutFollowsTheCanvasSize) {
     EXPECT_NEAR(screen->bottomRect->sizeDelta().x, c.w, 1e-3f);
     engine::RecyclingList* list = screen->bodyTypeScroll->scroller.Get();
     EXPECT_FLOAT_EQ(list->paddingStart, static_cast<float>(c.p));
-    EXPECT_FLOAT_EQ(list->paddingEnd, static_cast<float>(c.p + 180));
+    // The grid ends above the banner, so its last row needs no room kept for it.
+    EXPECT_FLOAT_EQ(list->paddingEnd, static_cast<float>(c.p));
     EXPECT_NEAR(list->spacing, c.w / 1080 * 54, 1e-3f);
-    EXPECT_FLOAT_EQ(screen->bodyTypeScroll->padLeft, static_cast<float>(2 * c.p));
+    // The same margin on both sides of a row (LayoutTest checks the centring itself).
+    EXPECT_FLOAT_EQ(screen->bodyTypeScroll->padLeft, static_cast<float>(c.p));
     CoreUI::BodyTypeItem* cell = Cell(Items().front());
     ASSERT_NE(cell, nullptr);
     EXPECT_NEAR(cell->node().sizeDelta().x, c.cell, 1e-3f) << "recycled rows take the new size too";

@@ -10,12 +10,14 @@
 
 namespace engine {
 class Button;
+class Image;
 class Node;
 }  // namespace engine
 
 namespace CoreUI {
 
 class HomeScreen;
+class PoseSnapshots;
 class PoseTab;
 
 class PoseItemController : public engine::Component {
@@ -25,6 +27,9 @@ class PoseItemController : public engine::Component {
   engine::Ref<PoseTab> tab;
   engine::Ref<engine::Button> myBtn;
   engine::Ref<engine::Node> adsGO, selectedGO;
+  // The pose's picture: the player's own doll in that pose when it could be drawn, else the
+  // packaged drawing.
+  engine::Ref<engine::Image> picture;
 
   void Init(int poseId);
   void ShowSelected();
@@ -47,8 +52,13 @@ class PoseTab : public engine::Component {
   float maxHei = 475;
   float duration = 0.35f;
   float wid = 166;
+  // Draws the player's doll in each pose for the pictures (absent: the packaged drawings).
+  engine::Ref<PoseSnapshots> snapshots;
 
   void ScaleUp();
+  // The pictures show the player's doll as it is dressed now (drawn again only after the
+  // outfit changed).
+  void RefreshPictures();
   void ScaleDown();
   void UpdateSelected(int id);
   // Unfolded or unfolding.

@@ -108,7 +108,7 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
     LoadThumbnail("Thumbnails/" + key + ".png");
   }
   SetActive(adsGO, false);
-  if (hairpartImg) hairpartImg->node().SetActive(false);
+  ShowHairPart(nullptr, nullptr);
   SetActive(coinGO, false);
   auto* db = Db();
   bool isNew = false;
@@ -120,14 +120,9 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
     if (coinTxtNode)
       if (auto* t = coinTxtNode->GetComponent<engine::Text>()) t->SetText(std::to_string(myData.cost));
   }
-  if (category->categoryName == DataCore::CONFIG::TAB_HAIR_COLOR && hairpartImg) {
-    if (myData.posCell == POSITION_CELL::RIGHT) {
-      hairpartImg->sprite = hairpartDown;
-      hairpartImg->node().SetActive(true);
-    } else if (myData.posCell == POSITION_CELL::LEFT) {
-      hairpartImg->sprite = hairpartUp;
-      hairpartImg->node().SetActive(true);
-    }
+  if (category->categoryName == DataCore::CONFIG::TAB_HAIR_COLOR) {
+    if (myData.posCell == POSITION_CELL::RIGHT) ShowHairPart(hairpartDown, kHairDownText);
+    else if (myData.posCell == POSITION_CELL::LEFT) ShowHairPart(hairpartUp, kHairUpText);
   }
   if (screen && !screen->lstUsedItem.empty() && screen->IsUsedItem(myData)) SetChoosedUI();
   else SetNormalUI();
@@ -165,6 +160,18 @@ void BodyTypeItem::SetChoosedUI() {
   SetActive(selectionGO, true);
 }
 
+void BodyTypeItem::ShowHairPart(const engine::SpritePtr& picture, const char* word) {
+  const bool show = word != nullptr;
+  if (hairpartImg) {
+    if (show) hairpartImg->sprite = picture;
+    hairpartImg->node().SetActive(show);
+  }
+  if (hairpartTxt) {
+    if (show) hairpartTxt->SetText(word);
+    if (engine::Node* tag = hairpartTxt->node().parent()) tag->SetActive(show);
+  }
+}
+
 void BodyTypeItem::SetNormalUI() {
   isChoosed = false;
   SetActive(choosedBorder, false);
@@ -189,7 +196,7 @@ void BodyTypeItem::ShowImmersiveAd() {
   SetActive(newGO, false);
   SetActive(likeGO, false);
   SetNormalUI();
-  if (hairpartImg) hairpartImg->node().SetActive(false);
+  ShowHairPart(nullptr, nullptr);
   if (myBtn) myBtn->node().SetActive(false);
   SetActive(immersiveAd, true);
   thumbPath_.clear();
@@ -377,8 +384,20 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
     cell->coinTxtNode = &price->node();
     cell->likeGO = badge("likeGO", "UI/badge_like.png", {64, 64}, {0, 1}, {26, -26});
     cell->newGO = badge("newGO", "UI/badge_new.png", {110, 52}, {0, 1}, {50, -20});
-    Node* hair = badge("hairpartImg", "UI/badge_hair_up.png", {64, 64}, {0, 0}, {26, 26});
+    // The layer a hair colour is for, in a picture and in a word, big enough to read at a glance.
+    Node* hair = badge("hairpartImg", "UI/badge_hair_up.png", {88, 88}, {0, 0}, {38, 38});
     cell->hairpartImg = hair->GetComponent<engine::Image>();
+    Node* tag = kit::Child(btnNode, "hairpartTxt", {118, 44}, {0, 0});
+    tag->SetAnchors({0.5f, 0.36f}, {0.5f, 0.36f});  // clear of the price badge along the foot
+    auto* plate = tag->AddComponent<engine::Image>();
+    plate->color = kit::kInk.WithAlpha(0.88f);
+    plate->raycastTarget = false;
+    auto* word = kit::AddLabel(tag, "text", BodyTypeItem::kHairUpText, 28, {114, 40}, {0, 0}, false);
+    word->color = engine::Color::White();
+    word->bestFit = true;
+    word->minFontSize = 18;
+    tag->SetActive(false);
+    cell->hairpartTxt = word;
     cell->hairpartUp = kit::Picture(w, "UI/badge_hair_up.png");
     cell->hairpartDown = kit::Picture(w, "UI/badge_hair_down.png");
 

@@ -19,6 +19,7 @@ class Image;
 class LayoutElement;
 class HorizontalLayoutGroup;
 class Node;
+class Text;
 }  // namespace engine
 
 namespace CoreUI {
@@ -52,6 +53,10 @@ class BodyTypeItem : public engine::Component {
   engine::Ref<engine::LayoutElement> myLayout;
   engine::Ref<engine::Node> adsGO, coinGO, likeGO, newGO, immersiveAd;
   engine::Ref<engine::Image> hairpartImg;
+  // The layer in words on the swatch ("TOP" / "UNDER"), shown with the marker.
+  engine::Ref<engine::Text> hairpartTxt;
+  static constexpr const char* kHairUpText = "TOP";
+  static constexpr const char* kHairDownText = "UNDER";
   engine::Ref<engine::Node> coinTxtNode;
   engine::SpritePtr hairpartDown, hairpartUp;
   bool isChoosed = false;
@@ -61,6 +66,8 @@ class BodyTypeItem : public engine::Component {
   void SetNormalUI();
   void SetCellSize(float size);
   void ShowImmersiveAd();
+  // The hair-layer marker and its word; no word hides both.
+  void ShowHairPart(const engine::SpritePtr& picture, const char* word);
   void OnClickMyBtn();
   bool IsAdLocked() const;
   bool IsCoinLocked() const;

@@ -1,11 +1,14 @@
 #include "game/ui/screen/game/GameScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonRenderer.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -76,7 +79,10 @@ engine::Ref<GameScreen> g_live;
 
 GameScreen* GameScreen::Live() { return g_live.Get(); }
 
+void GameScreen::OnDisable() { EndHairFlash(); }
+
 void GameScreen::OnDestroy() {
+  EndHairFlash();
   if (g_live.Get() == this) g_live.Reset();
 }
 
@@ -376,6 +382,57 @@ void GameScreen::ShowChoosedBodyPart(const ItemData& item) {
   if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
   if (auto* db = Db()) db->SetCanShowResume();
   isClickedItemShowAds = true;
+  if (item.categoryName == DataCore::CONFIG::TAB_HAIR_COLOR && item.posCell != SimpleDoll::Tool::POSITION_CELL::NONE)
+    FlashHairLayer(item.posCell == SimpleDoll::Tool::POSITION_CELL::LEFT);
+}
+
+void GameScreen::FlashHairLayer(bool upperLayer) {
+  EndHairFlash();
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->player || !ui->player->skeletonAnimation || !ui->player->skeletonAnimation->skeleton()) return;
+  using CC = SimpleDoll::CharacterController;
+  hairFlashDoll_ = ui->player;
+  hairFlashOutfit_ = ui->player->GetDataAllItem();
+  engine::Skeleton& sk = *ui->player->skeletonAnimation->skeleton();
+  for (bool changed : {true, false})
+    for (const auto& name : (changed == upperLayer) ? CC::HairUpSlots() : CC::HairDownSlots())
+      if (const int i = sk.FindSlotIndex(name); i >= 0)
+        hairFlashSlots_.push_back({i, sk.slots()[static_cast<size_t>(i)].color, changed});
+  hairFlash_ = StartCoroutine(HairFlash());
+}
+
+bool GameScreen::ApplyHairFlash(float glow) {
+  SimpleDoll::CharacterController* doll = hairFlashDoll_.Get();
+  if (!doll || !doll->skeletonAnimation || !doll->skeletonAnimation->skeleton() || doll->GetDataAllItem() != hairFlashOutfit_)
+    return false;
+  engine::Skeleton& sk = *doll->skeletonAnimation->skeleton();
+  for (const HairTint& t : hairFlashSlots_) {
+    if (t.slot >= static_cast<int>(sk.slots().size())) continue;
+    engine::Color& c = sk.slots()[static_cast<size_t>(t.slot)].color;
+    const engine::Color& b = t.tint;
+    if (t.changed) c = {b.r + (1 - b.r) * 0.7f * glow, b.g + (1 - b.g) * 0.7f * glow, b.b + (1 - b.b) * 0.7f * glow, b.a};
+    else c = {b.r * (1 - 0.45f * glow), b.g * (1 - 0.45f * glow), b.b * (1 - 0.45f * glow), b.a};
+  }
+  return true;
+}
+
+void GameScreen::EndHairFlash() {
+  StopCoroutine(hairFlash_);
+  hairFlash_ = {};
+  if (!hairFlashSlots_.empty()) ApplyHairFlash(0);
+  hairFlashSlots_.clear();
+  hairFlashDoll_ = {};
+}
+
+engine::Task GameScreen::HairFlash() {
+  // Each frame from the exact tints, so a redraw of the outfit (another tap) simply ends it.
+  for (float t = 0; t < kHairFlashSeconds; t += world().time.deltaTime) {
+    const float s = std::sin(t / kHairFlashSeconds * 2 * 3.14159265f);  // two pulses
+    if (!ApplyHairFlash(s * s)) co_return;
+    co_await engine::NextFrame();
+  }
+  ApplyHairFlash(0);
+  hairFlashSlots_.clear();
 }
 
 void GameScreen::PlacePlayerUp() {
@@ -386,8 +443,8 @@ void GameScreen::PlacePlayerUp() {
   ui->ShowPlayer();
   engine::KillTweensOf(world(), n);
   const bool zoom = IsScaleUpCharacter();
-  engine::Scale(n, zoom ? 0.65f : 0.42f, ui->playerDuration);
-  engine::LocalMove(n, zoom ? engine::Vec3{0, -5.7f, 0} : engine::Vec3{0, -1.25f, 0}, ui->playerDuration);
+  engine::Scale(n, zoom ? kZoomScale : kBodyScale, ui->playerDuration);
+  engine::LocalMove(n, zoom ? engine::Vec3{0, kZoomY, 0} : engine::Vec3{0, kBodyY, 0}, ui->playerDuration);
   if (zoom != isScaleUp) ui->player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::ZOOM_IN_OUT);
   isScaleUp = zoom;
 }
@@ -573,16 +630,25 @@ void GameScreen::MultiScreen() {
   const float s = w / 1080 * 54;
   const int n = std::max(2, bodyTypeScroll ? bodyTypeScroll->cellsPerRow : kCellsPerRow);
   const int p = static_cast<int>((w - cellSize * static_cast<float>(n) - s * static_cast<float>(n - 1)) / 2);
+  // The same margin p on both sides: a left margin of 2p put the grid p units right of the
+  // centre and clipped the worn tick of the last cell.
   if (bodyTypeScroll) {
     bodyTypeScroll->cellsPerRow = n;
     bodyTypeScroll->cellSize = cellSize;
     bodyTypeScroll->cellSpacing = s;
-    bodyTypeScroll->padLeft = static_cast<float>(2 * p);
+    bodyTypeScroll->padLeft = static_cast<float>(p);
     if (auto* list = bodyTypeScroll->scroller.Get()) {
       list->spacing = s;
       list->paddingStart = static_cast<float>(p);
-      list->paddingEnd = static_cast<float>(p + 180);
+      list->paddingEnd = static_cast<float>(p);
     }
+  }
+  // The grid ends where the bottom banner begins (the panel's height keeps room for it), so
+  // the banner never covers a row.
+  if (gridRect) {
+    gridRect->SetAnchors({0, 0}, {1, 1});
+    gridRect->SetSizeDelta({0, -kTabStripHei - kBannerHei});
+    gridRect->SetAnchoredPosition({0, (kBannerHei - kTabStripHei) / 2});
   }
 }
 

@@ -24,6 +24,10 @@ class Text;
 class ScrollRect;
 }  // namespace engine
 
+namespace SimpleDoll {
+class CharacterController;
+}
+
 namespace CoreUI {
 
 class BodyTabItem;
@@ -69,6 +73,14 @@ class GameScreen : public engine::Component {
   const engine::Vec2 backBtnPos{85, -110}, undoBtnPos{245, -110}, shuffleBtnPos{405, -110}, moneyPos{-149, -95};
   static constexpr int kCellsPerRow = 4;
   static constexpr int kAdCellIndex = 5;
+  // The tab strip along the panel's top, and the bottom banner's strip that the panel's
+  // height keeps room for (the grid lies between them).
+  static constexpr float kTabStripHei = 150;
+  static constexpr float kBannerHei = 170;
+  // The doll above the open panel: zoomed on the face for face categories (the whole face
+  // above the panel, large enough to judge a pair of eyes), else the whole outfit.
+  static constexpr float kZoomScale = 1.6f, kZoomY = -14.6f;
+  static constexpr float kBodyScale = 0.42f, kBodyY = -1.25f;
 
   // The dress-up screen while one exists (the purchase popup animates its money counter).
   static GameScreen* Live();
@@ -99,6 +111,10 @@ class GameScreen : public engine::Component {
   void PlacePlayerUp();
   void ShowShuffleUI();
   void RefreshUsedItems();
+  // After a hair colour changes: the changed layer glows twice while the other one dims, so the
+  // player sees which part of the hair took the colour. The tints are exact again afterwards.
+  void FlashHairLayer(bool upperLayer);
+  static constexpr float kHairFlashSeconds = 0.8f;
 
   void OnClickBackButton();
   void OnClickUndoButton();
@@ -113,6 +129,7 @@ class GameScreen : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -123,7 +140,22 @@ class GameScreen : public engine::Component {
   void HideAdSlots();
   void Shuffle();
   engine::Task DirectionBack();
+  engine::Task HairFlash();
+  // The flash's slots with their exact tints; false when the outfit changed since (the redraw
+  // set the tints already).
+  bool ApplyHairFlash(float glow);
+  // Stops a running flash and puts the exact tints back (leaving the screen mid-flash).
+  void EndHairFlash();
+  struct HairTint {
+    int slot;
+    engine::Color tint;
+    bool changed;
+  };
+  std::vector<HairTint> hairFlashSlots_;
+  std::string hairFlashOutfit_;
+  engine::Ref<SimpleDoll::CharacterController> hairFlashDoll_;
   engine::RoutineHandle directionBack_;
+  engine::RoutineHandle hairFlash_;
 };
 
 // The dress-up screen's layout, registered under "gameScr".

@@ -7,6 +7,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RecyclingList.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -26,7 +27,7 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-constexpr float kTabStripHei = 150;
+constexpr float kTabStripHei = GameScreen::kTabStripHei;
 constexpr int kGiftCount = 2;
 
 Node* Anchored(Node* n, Vec2 anchor) {
@@ -94,6 +95,7 @@ void BuildGrid(GameScreen* screen, Node* panel) {
   Node* grid = kit::Child(panel, "bodyTypeScroll", {0, -kTabStripHei}, {0, -kTabStripHei / 2});
   grid->SetAnchors({0, 0}, {1, 1});
   Catcher(grid);
+  grid->AddComponent<engine::RectMask>();  // rows scroll out at the grid's edges, not under the banner
   Node* content = grid->AddChild("content");
   auto* scroll = grid->AddComponent<engine::ScrollRect>();
   scroll->content = content;
