@@ -58,6 +58,8 @@
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/ui/kit/UiKit.h"
+#include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/themes/RandomThemeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScene.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 
@@ -414,11 +416,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* soundNode = main->AddChild("SoundManager");
   auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();
   sound->poolTrans = CoreSound::SoundManager::BuildPool(soundNode, 12);
-  // The battle screens still to come report here once the coordinator makes them.
+  // The battle screens report here once the coordinator makes them.
   sound->showingScreens = [] {
     CoreSound::SoundManager::ShowingScreens screens;
     auto* u = CoreUI::UIManager::Instance();
     screens.dressUp = u && u->gameScr && u->gameScr->node().activeInHierarchy();
+    screens.themeDraw = u && u->randThemeScr && u->randThemeScr->node().activeInHierarchy();
+    screens.battleIntro = u && u->pkScr && u->pkScr->node().activeInHierarchy();
     return screens;
   };
 

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/character/CharacterController.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/general/UIHooks.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
@@ -17,6 +18,8 @@
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/themes/RandomThemeScreen.h"
 
 namespace CoreUI {
 
@@ -93,7 +96,13 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
   });
 }
 void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(Group::Screens, "bgSelectionScr", false); }
-void UIManager::SpawnPKScreen() { SpawnWithoutController(Group::Screens, "pkScr", false); }
+void UIManager::SpawnPKScreen() {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "pkScr", false, BindTo(pkScr, Group::Screens), [this] {
+    if (pkScr) pkScr->Show();
+  });
+}
 void UIManager::SpawnHintPopup(int id) {
   AssetsManager* am = AssetsManager::Instance();
   if (!am) return;
@@ -162,7 +171,16 @@ void UIManager::SpawnSettingsPopup() {
   });
 }
 void UIManager::SpawnArchivesScreen() { SpawnWithoutController(Group::Screens, "archivesScr", true); }
-void UIManager::SpawnRandomThemeScreen() { SpawnWithoutController(Group::Screens, "randThemeScr", true); }
+void UIManager::SpawnRandomThemeScreen() {
+  UIHooks::ShowMrec(world(), false);
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "randThemeScr", true, BindTo(randThemeScr, Group::Screens), [this] {
+    if (!randThemeScr) return;
+    randThemeScr->node().SetAsLastSibling();
+    randThemeScr->Show();
+  });
+}
 void UIManager::SpawnDailyBonusPopup() {
   SpawnWithoutController(Group::Popups, "dailyPop", true);
   // Marked as offered today in any case.

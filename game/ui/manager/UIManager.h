@@ -44,6 +44,8 @@ class HintPopup;
 class HomeScreen;
 class ListVFXController;
 class LoadingScreen;
+class RandomThemeScreen;
+class PKScreen;
 class SettingsPopupController;
 class TransitionUI;
 
@@ -81,6 +83,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   int selectedThemeId = 0;
   int editArchiveId = -1;
   std::string opponentName;
+  std::shared_ptr<engine::Sprite> opponentAvatar;  // the rival's picture, as the draw left it
   bool isFirstLoading = false;
   int dropHeartValue = 0;
   int clickTabDropGift = 0;
@@ -100,6 +103,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<HintPopup> hintPop;
   engine::Ref<AvatarsPopup> avatarsPop;
   engine::Ref<RateView> rateView;
+  engine::Ref<RandomThemeScreen> randThemeScr;
+  engine::Ref<PKScreen> pkScr;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
