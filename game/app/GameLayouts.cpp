@@ -18,6 +18,8 @@
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
 
 namespace game {
@@ -76,6 +78,8 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"rateView", CoreUI::BuildRateView},
       {"randThemeScr", CoreUI::BuildRandomThemeScreen},
       {"pkScr", CoreUI::BuildPKScreen},
+      {"scoringScr", CoreUI::BuildScoringScreen},
+      {"pkCompletedScr", CoreUI::BuildPKCompletedScreen},
   });
 }
 

@@ -59,6 +59,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScene.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
@@ -208,6 +210,9 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   };
   ui->reloadBannerHook = [cb] {
     if (cb) cb->ReloadBanner();
+  };
+  ui->stopReloadingBannerHook = [cb] {
+    if (cb) cb->StopReloadingBanner();
   };
   if (session.services) {
     session.services->reloadBanner = [cb] {
@@ -423,6 +428,8 @@ void BuildMainScene(engine::App& app, Session& session) {
     screens.dressUp = u && u->gameScr && u->gameScr->node().activeInHierarchy();
     screens.themeDraw = u && u->randThemeScr && u->randThemeScr->node().activeInHierarchy();
     screens.battleIntro = u && u->pkScr && u->pkScr->node().activeInHierarchy();
+    screens.scoring = u && u->scoringScr && u->scoringScr->node().activeInHierarchy();
+    screens.battleResult = u && u->pkCompletedScr && u->pkCompletedScr->node().activeInHierarchy();
     return screens;
   };
 
@@ -473,6 +480,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   session.services->showInterAds = [] {
     if (auto* u = CoreUI::UIManager::Instance()) u->ShowInterAds();
   };
+  session.services->isFullScreenAdShowing = [] { return OmbrelSDK::MediationManager::IsShowingAds; };
   session.services->isDropGiftPopupShowing = [] {
     auto* u = CoreUI::UIManager::Instance();
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();

@@ -19,6 +19,8 @@
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
 
 namespace CoreUI {
@@ -111,10 +113,23 @@ void UIManager::SpawnHintPopup(int id) {
     ReloadBanner();
   });
 }
-void UIManager::SpawnPKCompletedScreen(bool) {
-  SpawnWithoutController(Group::Screens, "pkCompletedScr", true);
+void UIManager::SpawnPKCompletedScreen(bool isWin) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "pkCompletedScr", true, BindTo(pkCompletedScr, Group::Screens), [this, isWin] {
+    if (pkCompletedScr) pkCompletedScr->Show(isWin);
+    if (player) player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
+  });
 }
-void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(Group::Screens, "scoringScr", false); }
+void UIManager::SpawnScoringScreen(int bonusPoint) {
+  AssetsManager* am = AssetsManager::Instance();
+  if (!am) return;
+  am->Request(Group::Screens, "scoringScr", false, BindTo(scoringScr, Group::Screens), [this, bonusPoint] {
+    if (!scoringScr) return;
+    scoringScr->node().SetAsLastSibling();
+    scoringScr->Show(bonusPoint);
+  });
+}
 void UIManager::SpawnConfirmPopup(int deleteId) {
   AssetsManager* am = AssetsManager::Instance();
   if (!am) return;

@@ -46,6 +46,8 @@ class ListVFXController;
 class LoadingScreen;
 class RandomThemeScreen;
 class PKScreen;
+class ScoringScreen;
+class PKCompletedScreen;
 class SettingsPopupController;
 class TransitionUI;
 
@@ -105,6 +107,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<RateView> rateView;
   engine::Ref<RandomThemeScreen> randThemeScr;
   engine::Ref<PKScreen> pkScr;
+  engine::Ref<ScoringScreen> scoringScr;
+  engine::Ref<PKCompletedScreen> pkCompletedScr;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
@@ -154,6 +158,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   // The collapsible banner's reload when a screen or popup shows.
   std::function<void()> reloadBannerHook;
   void ReloadBanner() { RunGuarded(reloadBannerHook, "ReloadBanner"); }
+  // The collapsible banner stops reloading while the result screen shows the medium rectangle.
+  std::function<void()> stopReloadingBannerHook;
+  void StopReloadingBanner() { RunGuarded(stopReloadingBannerHook, "StopReloadingBanner"); }
   // The resume interstitial when the player comes back to the game.
   std::function<void()> showResumeAdsHook;
   void ShowResumeAds() { RunGuarded(showResumeAdsHook, "ShowResumeAds"); }
@@ -188,6 +195,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   }
   void ShowSnow();
   void HideSnow();
+  // The look as a photo in the device album; `done` runs when the save reports back. Until the
+  // photo studio lands it tells the player it is coming.
+  void SaveToGallery(Action done);
 
   // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
   using Picture = std::shared_ptr<engine::Sprite>;

@@ -59,4 +59,63 @@ TripleVFXController* BuildLandingBurst(engine::Node* parent, const char* name) {
   return vfx;
 }
 
+DoubleVFXController* BuildEmergeBurst(engine::Node* parent, const char* name) {
+  engine::Node* n = parent->AddChild(name);
+  auto* vfx = n->AddComponent<DoubleVFXController>();
+  vfx->ps1 = AddBurst(n, {"UI/sparkle.png", 20, {300, 800}, {28, 56}, engine::Color::White()});
+  vfx->ps2 = AddBurst(n, {"UI/star.png", 8, {250, 600}, {40, 70}, engine::Color::FromHex("#FFC94D")});
+  n->SetActive(false);
+  return vfx;
+}
+
+ListVFXController* BuildEmojiShower(engine::Node* parent, const char* name) {
+  engine::Node* n = parent->AddChild(name);
+  n->SetAnchors({0.5f, 1}, {0.5f, 1});
+  auto* vfx = n->AddComponent<ListVFXController>();
+  for (const char* icon : {"UI/Icons/heart_eyes.png", "UI/Icons/heart.png", "UI/Icons/clap.png"}) {
+    engine::Node* sys = n->AddChild(icon);
+    sys->SetAnchoredPosition({0, 40});
+    auto* ps = sys->AddComponent<engine::ParticleSystem>();
+    ps->playOnEnable = false;
+    ps->duration = 2;
+    ps->rate = 1.6f;
+    ps->maxParticles = 24;
+    ps->lifetime = {5, 7};
+    ps->startSpeed = {220, 340};
+    ps->startSize = {44, 70};
+    ps->startRotation = {-25, 25};
+    ps->angularVelocity = {-30, 30};
+    ps->shape.kind = engine::EmitterShape::Kind::Box;
+    ps->shape.boxSize = {1100, 10};
+    ps->shape.direction = -90;
+    ps->colorOverLifetime = {{{0, engine::Color::White().WithAlpha(0)}, {0.1f, engine::Color::White()},
+                              {0.8f, engine::Color::White()}, {1, engine::Color::White().WithAlpha(0)}}};
+    ps->sprite = kit::Picture(parent->world(), icon);
+    vfx->ps.push_back(ps);
+  }
+  n->SetActive(false);
+  return vfx;
+}
+
+engine::ParticleSystem* AddGradingTrail(engine::Node* node) {
+  engine::Node* sys = node->AddChild("trail");
+  auto* ps = sys->AddComponent<engine::ParticleSystem>();
+  ps->playOnEnable = false;
+  ps->duration = 1;
+  ps->rate = 28;
+  ps->maxParticles = 80;
+  ps->lifetime = {0.35f, 0.7f};
+  ps->startSpeed = {20, 80};
+  ps->startSize = {22, 44};
+  ps->angularVelocity = {-180, 180};
+  ps->shape.kind = engine::EmitterShape::Kind::Circle;
+  ps->shape.radius = 18;
+  ps->space = engine::SimulationSpace::World;
+  ps->sizeOverLifetime = engine::LifetimeCurve::Linear(1, 0.1f);
+  ps->colorOverLifetime = {{{0, engine::Color::White()}, {0.5f, engine::Color::FromHex("#FFE08A")},
+                            {1, engine::Color::FromHex("#FF6FA5").WithAlpha(0)}}};
+  ps->sprite = kit::Picture(node->world(), "UI/sparkle.png");
+  return ps;
+}
+
 }  // namespace CoreUI
