@@ -17,6 +17,10 @@
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
+#include "game/ui/screen/themes/RandomThemeScreen.h"
 
 namespace game {
 
@@ -72,6 +76,10 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"hintPop", CoreUI::BuildHintPopup},
       {"avatarsPop", CoreUI::BuildAvatarsPopup},
       {"rateView", CoreUI::BuildRateView},
+      {"randThemeScr", CoreUI::BuildRandomThemeScreen},
+      {"pkScr", CoreUI::BuildPKScreen},
+      {"scoringScr", CoreUI::BuildScoringScreen},
+      {"pkCompletedScr", CoreUI::BuildPKCompletedScreen},
   });
 }
 

@@ -59,6 +59,10 @@
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/ui/kit/UiKit.h"
+#include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
+#include "game/ui/screen/themes/RandomThemeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScene.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 
@@ -207,6 +211,9 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   };
   ui->reloadBannerHook = [cb] {
     if (cb) cb->ReloadBanner();
+  };
+  ui->stopReloadingBannerHook = [cb] {
+    if (cb) cb->StopReloadingBanner();
   };
   if (session.services) {
     session.services->reloadBanner = [cb] {
@@ -425,11 +432,15 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* soundNode = main->AddChild("SoundManager");
   auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();
   sound->poolTrans = CoreSound::SoundManager::BuildPool(soundNode, 12);
-  // The battle screens still to come report here once the coordinator makes them.
+  // The battle screens report here once the coordinator makes them.
   sound->showingScreens = [] {
     CoreSound::SoundManager::ShowingScreens screens;
     auto* u = CoreUI::UIManager::Instance();
     screens.dressUp = u && u->gameScr && u->gameScr->node().activeInHierarchy();
+    screens.themeDraw = u && u->randThemeScr && u->randThemeScr->node().activeInHierarchy();
+    screens.battleIntro = u && u->pkScr && u->pkScr->node().activeInHierarchy();
+    screens.scoring = u && u->scoringScr && u->scoringScr->node().activeInHierarchy();
+    screens.battleResult = u && u->pkCompletedScr && u->pkCompletedScr->node().activeInHierarchy();
     return screens;
   };
 
@@ -480,6 +491,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   session.services->showInterAds = [] {
     if (auto* u = CoreUI::UIManager::Instance()) u->ShowInterAds();
   };
+  session.services->isFullScreenAdShowing = [] { return OmbrelSDK::MediationManager::IsShowingAds; };
   session.services->isDropGiftPopupShowing = [] {
     auto* u = CoreUI::UIManager::Instance();
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();

@@ -318,6 +318,34 @@ def avatar_question(s, w, h):
     G.question(s, w * 0.2, h * 0.2, (w * 0.6) / 120)
 
 
+def pk_banner(fill, flip):
+    """A slanted banner of the battle intro with a band of light stripes across it."""
+    def d(s, w, h):
+        a, b = (h * 0.28, h * 0.02) if not flip else (h * 0.02, h * 0.28)
+        s.shape(f"M0,{a + 18} L{w},{b + 18} L{w},{b + h * 0.7} L0,{a + h * 0.7} Z", P.darker(fill, 0.25), shade=False)
+        s.shape(f"M0,{a} L{w},{b} L{w},{b + h * 0.68} L0,{a + h * 0.68} Z", fill, k=10)
+        for i in range(9):
+            x = w * (0.04 + i * 0.12)
+            t0 = a + (b - a) * x / w
+            s.shape(f"M{x},{t0 + 8} l46,0 l-60,{h * 0.64} l-46,0 Z", P.WHITE, line=0, shade=False, opacity=0.16)
+        s.path(f"M0,{a + 26} L{w},{b + 26}", stroke=P.WHITE, sw=8, opacity=0.55)
+        s.path(f"M0,{a + h * 0.68 - 22} L{w},{b + h * 0.68 - 22}", stroke=P.WHITE, sw=5, opacity=0.4)
+    return d
+
+
+def pk_light(s, w, h):
+    import scenery as S
+    S.rays(s, w / 2, h / 2, 14, w / 2, P.BUTTER, a=0.55, width=0.09)
+    S.glow(s, w / 2, h / 2, w * 0.42, P.WHITE, 0.75)
+
+
+def vs_backdrop(s, w, h):
+    import scenery as S
+    S.glow(s, w / 2, h / 2, h * 0.5, P.GOLD, 0.7)
+    s.shape(star(w / 2, h / 2, h * 0.42, inner=0.72, points=16, rot=-90, round_=0.2), P.BUTTER, k=6,
+            stroke=P.outline(P.GOLD))
+
+
 def row(fill, edge):
     def d(s, w, h):
         s.shape(rrect(4, 8, w - 8, h - 12, 30), P.darker(fill, 0.15), shade=False, stroke=P.outline(edge))
@@ -431,6 +459,7 @@ def items():
         pic("fly_coin.png", 80, 80, icon(G.coin)),
         pic("fly_heart.png", 80, 80, icon(G.heart_icon)),
         pic("fly_key.png", 80, 80, icon(G.key)),
+        pic("big_key.png", 240, 240, icon(G.key)),
         pic("gift_box.png", 240, 200, gift_box),
         pic("gift_lid.png", 260, 150, gift_lid),
         pic("sparkle.png", 64, 64, sparkle_pic),
@@ -445,9 +474,16 @@ def items():
         pic("caption_double.png", 560, 130, caption("x2 REWARD", P.GOLD)),
         pic("caption_new_item.png", 560, 130, caption("NEW ITEM!", P.ROSE)),
         pic("caption_perfect.png", 560, 130, caption("PERFECT!", P.TEAL)),
+        pic("caption_gorgeous.png", 560, 130, caption("GORGEOUS!", P.ROSE)),
+        pic("caption_stunning.png", 560, 130, caption("STUNNING!", P.VIOLET)),
+        pic("caption_so_cute.png", 560, 130, caption("SO CUTE!", P.GOLD)),
         pic("vs_emblem.png", 320, 320, vs_emblem),
         pic("vs_V.png", 180, 200, letter("V", P.ROSE)),
         pic("vs_S.png", 180, 200, letter("S", P.SKY)),
+        pic("pk_banner_top.png", 1440, 420, pk_banner(P.ROSE, False)),
+        pic("pk_banner_bottom.png", 1440, 420, pk_banner(P.VIOLET, True)),
+        pic("pk_light.png", 900, 900, pk_light),
+        pic("vs_backdrop.png", 460, 460, vs_backdrop),
         pic("avatar_frame.png", 240, 240, avatar_frame),
         pic("avatar_question.png", 220, 220, avatar_question),
     ]

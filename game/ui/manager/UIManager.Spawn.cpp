@@ -17,6 +17,10 @@
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/pk/PKScreen.h"
+#include "game/ui/screen/pk_completed/PKCompletedScreen.h"
+#include "game/ui/screen/scoring/ScoringScreen.h"
+#include "game/ui/screen/themes/RandomThemeScreen.h"
 
 namespace CoreUI {
 
@@ -101,17 +105,30 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
   });
 }
 void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(*this, Group::Screens, "bgSelectionScr", false); }
-void UIManager::SpawnPKScreen() { SpawnWithoutController(*this, Group::Screens, "pkScr", false); }
+void UIManager::SpawnPKScreen() {
+  Ask(*this, Group::Screens, "pkScr", false, BindTo(pkScr, Group::Screens), [this] {
+    if (pkScr) pkScr->Show();
+  });
+}
 void UIManager::SpawnHintPopup(int id) {
   Ask(*this, Group::Popups, "hintPop", true, BindTo(hintPop, Group::Popups), [this, id] {
     if (hintPop) hintPop->Show(id);
     ReloadBanner();
   });
 }
-void UIManager::SpawnPKCompletedScreen(bool) {
-  SpawnWithoutController(*this, Group::Screens, "pkCompletedScr", true);
+void UIManager::SpawnPKCompletedScreen(bool isWin) {
+  Ask(*this, Group::Screens, "pkCompletedScr", true, BindTo(pkCompletedScr, Group::Screens), [this, isWin] {
+    if (pkCompletedScr) pkCompletedScr->Show(isWin);
+    if (player) player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
+  });
 }
-void UIManager::SpawnScoringScreen(int) { SpawnWithoutController(*this, Group::Screens, "scoringScr", false); }
+void UIManager::SpawnScoringScreen(int bonusPoint) {
+  Ask(*this, Group::Screens, "scoringScr", false, BindTo(scoringScr, Group::Screens), [this, bonusPoint] {
+    if (!scoringScr) return;
+    scoringScr->node().SetAsLastSibling();
+    scoringScr->Show(bonusPoint);
+  });
+}
 void UIManager::SpawnConfirmPopup(int deleteId) {
   Ask(*this, Group::Popups, "confirmPop", true, BindTo(confirmPop, Group::Popups), [this, deleteId] {
     if (confirmPop) confirmPop->Show(deleteId);
@@ -158,7 +175,14 @@ void UIManager::SpawnSettingsPopup() {
   });
 }
 void UIManager::SpawnArchivesScreen() { SpawnWithoutController(*this, Group::Screens, "archivesScr", true); }
-void UIManager::SpawnRandomThemeScreen() { SpawnWithoutController(*this, Group::Screens, "randThemeScr", true); }
+void UIManager::SpawnRandomThemeScreen() {
+  ShowMrec(false);
+  Ask(*this, Group::Screens, "randThemeScr", true, BindTo(randThemeScr, Group::Screens), [this] {
+    if (!randThemeScr) return;
+    randThemeScr->node().SetAsLastSibling();
+    randThemeScr->Show();
+  });
+}
 void UIManager::SpawnDailyBonusPopup() {
   SpawnWithoutController(*this, Group::Popups, "dailyPop", true);
   // Marked as offered today in any case.

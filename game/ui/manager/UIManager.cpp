@@ -132,6 +132,11 @@ engine::Task UIManager::DelayTime(float time, Action act) {
 
 // ---- the toast ----------------------------------------------------------------------------
 
+void UIManager::SaveToGallery(Action done) {
+  ShowNotification("Coming soon", 1.5f);
+  RunGuarded(done, "SaveToGallery callback");
+}
+
 void UIManager::ShowNotification(const std::string& value, float duration) {
   if (!notiTxt) return;
   StopCoroutine(showNotiCorou);

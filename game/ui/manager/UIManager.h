@@ -44,6 +44,10 @@ class HintPopup;
 class HomeScreen;
 class ListVFXController;
 class LoadingScreen;
+class RandomThemeScreen;
+class PKScreen;
+class ScoringScreen;
+class PKCompletedScreen;
 class SettingsPopupController;
 class TransitionUI;
 
@@ -81,6 +85,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   int selectedThemeId = 0;
   int editArchiveId = -1;
   std::string opponentName;
+  std::shared_ptr<engine::Sprite> opponentAvatar;  // the rival's picture, as the draw left it
   bool isFirstLoading = false;
   int dropHeartValue = 0;
   int clickTabDropGift = 0;
@@ -100,6 +105,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<HintPopup> hintPop;
   engine::Ref<AvatarsPopup> avatarsPop;
   engine::Ref<RateView> rateView;
+  engine::Ref<RandomThemeScreen> randThemeScr;
+  engine::Ref<PKScreen> pkScr;
+  engine::Ref<ScoringScreen> scoringScr;
+  engine::Ref<PKCompletedScreen> pkCompletedScr;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
@@ -162,6 +171,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
       if (showMrecHook) showMrecHook(show);
     }, "ShowMrec");
   }
+  // The collapsible banner stops reloading while the result screen shows the medium rectangle.
+  std::function<void()> stopReloadingBannerHook;
+  void StopReloadingBanner() { RunGuarded(stopReloadingBannerHook, "StopReloadingBanner"); }
   // The resume interstitial when the player comes back to the game.
   std::function<void()> showResumeAdsHook;
   void ShowResumeAds() { RunGuarded(showResumeAdsHook, "ShowResumeAds"); }
@@ -196,6 +208,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   }
   void ShowSnow();
   void HideSnow();
+  // The look as a photo in the device album; `done` runs when the save reports back. Until the
+  // photo studio lands it tells the player it is coming.
+  void SaveToGallery(Action done);
 
   // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
   using Picture = std::shared_ptr<engine::Sprite>;

@@ -30,7 +30,6 @@ const char* const kPosePictures[] = {"Thumbnails/01_Pose_Happy.png", "Thumbnails
                                      "Thumbnails/01_Pose_Kiss.png", "Thumbnails/01_Pose_Sad.png"};
 
 // Two columns of portrait cells, big enough to tell the poses apart at a glance.
-constexpr engine::Vec2 kCell{188, 262};
 constexpr float kGap = 12;
 constexpr int kColumns = 2;
 
@@ -153,7 +152,7 @@ void PoseTab::UpdateSelected(int id) {
 
 // ---- layout and the home screen -----------------------------------------------------------
 
-PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
+PoseTab* BuildPoseTab(engine::Node* parent, int poses, engine::Vec2 cell) {
   engine::Node* root = parent->AddChild("PoseTab");
   root->SetActive(false);
   root->SetPivot({0.5f, 0});  // unfolds upwards from where it is placed
@@ -161,13 +160,13 @@ PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
   tab->myRect = root;
   poses = std::clamp(poses, 1, 4);
   const int rows = (poses + kColumns - 1) / kColumns;
-  tab->wid = kColumns * kCell.x + (kColumns + 1) * kGap;
-  tab->maxHei = static_cast<float>(rows) * kCell.y + static_cast<float>(rows + 1) * kGap;
+  tab->wid = kColumns * cell.x + (kColumns + 1) * kGap;
+  tab->maxHei = static_cast<float>(rows) * cell.y + static_cast<float>(rows + 1) * kGap;
   root->SetSizeDelta({tab->wid, 0});
   kit::AddImage(root, "UI/panel_lilac.png", true);
   root->AddComponent<engine::RectMask>();  // the cells show as the tab unfolds over them
   auto* grid = root->AddComponent<engine::GridLayoutGroup>();
-  grid->cellSize = kCell;
+  grid->cellSize = cell;
   grid->spacing = {kGap, kGap};
   grid->padding.left = grid->padding.right = grid->padding.top = grid->padding.bottom = kGap;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
@@ -175,7 +174,7 @@ PoseTab* BuildPoseTab(engine::Node* parent, int poses) {
   grid->startCorner = engine::GridLayoutGroup::Corner::UpperLeft;
   tab->snapshots = root->AddComponent<PoseSnapshots>();
   for (int i = 0; i < poses; ++i) {
-    engine::Node* b = kit::Child(root, "Pose " + std::to_string(i + 1), kCell, {0, 0});
+    engine::Node* b = kit::Child(root, "Pose " + std::to_string(i + 1), cell, {0, 0});
     b->SetActive(false);
     auto* item = b->AddComponent<PoseItemController>();
     item->tab = tab;

@@ -70,7 +70,7 @@ class PoseTab : public engine::Component {
 
 // The tab's layout under `parent`: `poses` buttons with the pose pictures, inactive (folded);
 // its bottom edge stays where it is placed and it unfolds upwards.
-PoseTab* BuildPoseTab(engine::Node* parent, int poses = 4);
+PoseTab* BuildPoseTab(engine::Node* parent, int poses = 4, engine::Vec2 cell = {188, 262});
 // Hands the home screen its pose hooks: open and fold the tab, and the selected pose. The home
 // screen's Show folds the tab; its selection starts again at pose 1.
 void AttachPoseTab(HomeScreen& home, PoseTab& tab);

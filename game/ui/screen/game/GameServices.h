@@ -29,6 +29,8 @@ struct GameServices {
   std::function<bool()> hasBGSelectionScreen;
   // True while the gift popup is up (a landed gift waits for it to close).
   std::function<bool()> isDropGiftPopupShowing;
+  // True while a full-screen advertisement covers the game.
+  std::function<bool()> isFullScreenAdShowing;
 
   static void ShowRewarded(engine::World& w, Rewarded done) {
     auto* s = w.Get<GameServices>();
@@ -52,6 +54,15 @@ struct GameServices {
     if (!s || !s->hasBGSelectionScreen) return false;
     try {
       return s->hasBGSelectionScreen();
+    } catch (...) {
+      return false;
+    }
+  }
+  static bool IsFullScreenAdShowing(engine::World& w) {
+    auto* s = w.Get<GameServices>();
+    if (!s || !s->isFullScreenAdShowing) return false;
+    try {
+      return s->isFullScreenAdShowing();
     } catch (...) {
       return false;
     }

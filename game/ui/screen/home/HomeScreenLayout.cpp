@@ -40,6 +40,8 @@ engine::Button* Invisible(Node* parent, const char* name, Vec2 size, Vec2 pos) {
 // Side buttons: a round button with its label right under it, inside the button's own row so
 // that it never reads as the label of the button below.
 constexpr float kSideButton = 150, kSideLabelH = 36, kSideLabelGap = 4;
+constexpr Vec2 kPoseCell{150, 209};
+constexpr float kPoseTabMargin = 20;
 
 engine::Button* SideButton(Node* parent, const char* name, const char* icon, const char* label, Vec2 anchor,
                            Vec2 pos) {
@@ -100,10 +102,12 @@ Node* BuildHomeScreen(Node* parent) {
   // Down the sides.
   const float* rowY = home->sideRowY;
   home->poseBtn = SideButton(root, "poseBtn", "smile", "Pose", {0, 0}, {112, rowY[0]});
-  // The pose tab unfolds upwards from the top of the pose button, short of the avatar.
-  PoseTab* poseTab = BuildPoseTab(root);
+  // The pose tab unfolds upwards from the top of the pose button, short of the avatar: its
+  // cells are sized for the room between them on the shortest canvas (1920 high), and its left
+  // edge keeps a margin from the screen's.
+  PoseTab* poseTab = BuildPoseTab(root, 4, kPoseCell);
   Anchored(&poseTab->node(), {0, 0});
-  poseTab->node().SetAnchoredPosition({112, rowY[0] + kSideButton * 0.5f});
+  poseTab->node().SetAnchoredPosition({kPoseTabMargin + poseTab->wid * 0.5f, rowY[0] + kSideButton * 0.5f});
   AttachPoseTab(*home, *poseTab);
   home->dailyBtn = SideButton(root, "dailyBtn", "daily", "Daily", {0, 0}, {112, rowY[1]});
   home->leaderboardBtn = SideButton(root, "leaderboardBtn", "star", "Ranking", {0, 0}, {112, rowY[2]});
