@@ -98,7 +98,9 @@ struct PreferencesOpener {
     };
     if (rc != SQLITE_OK) return fail("open");
     sqlite3_extended_result_codes(p.db_, 1);
-    sqlite3_busy_timeout(p.db_, 2000);
+    // Only another process can hold the lock (one game per profile); a write on the main thread
+    // should not stall the frame for long waiting for it.
+    sqlite3_busy_timeout(p.db_, 500);
 
     std::string mode;
     if ((rc = Run(p.db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail("journal mode");

@@ -4,6 +4,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
 #include "game/character/CharacterController.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
@@ -62,6 +63,13 @@ void UIManager::SpawnHomeScreen() {
 
 void UIManager::OnShowHomeScreen() {
   ShowSnow();
+  // Once a run: the store could not be opened for writing (see engine::Preferences::Open).
+  auto* db = DataCore::DataBaseManager::Instance();
+  if (!toldUnsaved_ && db && db->store() && !db->store()->IsPersistent()) {
+    toldUnsaved_ = true;
+    engine::log::Warn("prefs: telling the player that progress is not saved this run");
+    ShowNotification("Progress can't be saved right now", 2.5f);
+  }
   if (homeScr) homeScr->Show();
   if (player) player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
 }
@@ -114,11 +122,11 @@ void UIManager::SpawnConfirmPopup(int deleteId) {
     ReloadBanner();
   });
 }
-void UIManager::SpawnBuyItemPopup(int cost, Action completedAct) {
+void UIManager::SpawnBuyItemPopup(int cost, Action completedAct, std::function<bool()> grant) {
   AssetsManager* am = AssetsManager::Instance();
   if (!am) return;
-  am->Request(Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct] {
-    if (buyItemPop) buyItemPop->Show(cost, completedAct);
+  am->Request(Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct, grant] {
+    if (buyItemPop) buyItemPop->Show(cost, completedAct, grant);
   });
 }
 void UIManager::SpawnDropGiftPopup(int value) {

@@ -130,6 +130,11 @@ engine::Task UIManager::DelayTime(float time, Action act) {
 
 // ---- the toast ----------------------------------------------------------------------------
 
+void UIManager::TellSaveFailed() {
+  engine::log::Warn("a write failed, so nothing was granted; telling the player");
+  if (UIManager* ui = Instance()) ui->ShowNotification("Save failed", 1.5f);
+}
+
 void UIManager::ShowNotification(const std::string& value, float duration) {
   if (!notiTxt) return;
   StopCoroutine(showNotiCorou);
