@@ -178,6 +178,8 @@ struct PreferencesOpener {
       int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 500);
+        // Lets a store shorter than its header says (cut short) be read up to where it ends.
+        Run(db, "PRAGMA writable_schema=ON");
         rc = Run(db, "SELECT count(*) FROM sqlite_schema");
       }
       if (rc == SQLITE_OK) break;

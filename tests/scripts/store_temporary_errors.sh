@@ -2,7 +2,7 @@
 # store_temporary_errors.sh PROGRAM DATA_DIR: a store that only cannot be used right now is kept.
 # A played profile (1234 coins) is started under each passing fault: a read-only profile folder,
 # the store locked by another process, a full disk (file-size limit of zero), a FIFO in place
-# of the store. Each run starts, shows the stored coins where the store can be read, tells the
+# of the store (and of the profile folder itself). Each run starts, shows the stored coins where the store can be read, tells the
 # player on the home screen, leaves the store's bytes as they were and moves nothing aside; the
 # next normal launch has the coins again.
 set -uo pipefail
@@ -74,4 +74,10 @@ check fifo "the log names it" grep -q "not a regular file" "$work/fifo.out"
 rm -f "$profile/prefs.sqlite"
 mv "$work/fifo.kept" "$profile/prefs.sqlite"
 next_launch_has_the_coins fifo
+
+# A FIFO where the profile folder belongs: the run plays without saving rather than refusing.
+profile="$work/profile-fifo-folder"
+mkfifo "$profile"
+launch fifo-folder -- "${home[@]}" "$told" "set pref-int PLAYER_MONEY_KELDA7QX 5" "expect pref-int PLAYER_MONEY_KELDA7QX 5"
+check fifo-folder "the FIFO is left in place" test -p "$profile"
 exit $fail

@@ -183,7 +183,7 @@ TEST(Preferences, DamagedStoresAreMovedAsideNeverLost) {
          std::string bytes = ReadRaw(d + "/prefs.sqlite");
          WriteRaw(d + "/prefs.sqlite", bytes.substr(0, bytes.size() / 2));
        },
-       true, -1},
+       true, 9},  // the first half is rescued, and "keep" sorts first,
       {"an empty file is an empty store", [](const std::string& d) { WriteRaw(d + "/prefs.sqlite", ""); }, false, -1},
       {"a garbage -wal beside a good store is ignored",
        [&](const std::string& d) {
