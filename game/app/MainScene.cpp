@@ -398,6 +398,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   notiTxt->font = FontPath(session, kDisplayFont);
   notiTxt->fontSize = 64;
   notiTxt->alignment = engine::TextAlign::Center;
+  notiTxt->wrap = true;  // a longer message takes two lines instead of running off the screen
   notiTxt->outlineWidth = 4;
   notiTxt->outlineColor = engine::Color::FromHex("#B05A8C");
   notiTxt->raycastTarget = false;

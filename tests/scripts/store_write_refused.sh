@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # store_write_refused.sh PROGRAM DATA_DIR: a purchase whose write fails is not granted.
 # Launch 1 stores 1000 coins. In launch 2 another process holds the store's write lock, so
-# every write fails: buying CatEye (300) leaves the popup open with "Save failed", the coins at
-# 1000 and the item locked; a watched advertisement for it leaves it locked too, and a free
+# every write fails: buying CatEye (300) leaves the popup open saying "Save failed", the coins at
+# 1000 and the item locked; a watched advertisement for it leaves it locked too (with the
+# "Save failed" toast), and a free
 # shuffle is not spent; a watched advertisement for a pose and a chosen avatar are not kept
 # either. Launch 3, with the store free again, finds the same.
 set -uo pipefail
@@ -23,7 +24,7 @@ launch refused -- "${to_eyes[@]}" \
   "expect active 05_Eyes_CatEye/myBtn/coinGO" \
   "tap 05_Eyes_CatEye/myBtn" "wait 0.6" "expect active buyItemPop" \
   "tap buyItemPop/content/coinBtn" "wait 0.3" \
-  "expect text notiTxt \"Save failed\"" \
+  "expect text buyItemPop/content/questionTxt \"Save failed, try again\"" \
   "expect active buyItemPop" \
   "expect pref-int PLAYER_MONEY_KELDA7QX 1000" \
   "expect text Canvas/screenTrans/GameScreen/moneyUI/moneyTxt \"1000\"" \
@@ -31,6 +32,7 @@ launch refused -- "${to_eyes[@]}" \
   "expect inactive 05_Eyes_CatEye/myBtn/selectionGO" \
   "rewarded earned" "tap buyItemPop/content/adsBtn" "wait 1.0" \
   "expect inactive buyItemPop" \
+  "expect text notiTxt \"Save failed\"" \
   "expect active 05_Eyes_CatEye/myBtn/coinGO" \
   "expect inactive 05_Eyes_CatEye/myBtn/selectionGO" \
   "tap Canvas/screenTrans/GameScreen/shuffleBtn" "wait 0.6" \

@@ -18,6 +18,7 @@
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 
 namespace CoreUI {
 
@@ -63,9 +64,11 @@ void UIManager::SpawnHomeScreen() {
 
 void UIManager::OnShowHomeScreen() {
   ShowSnow();
-  // Once a run: the store could not be opened for writing (see engine::Preferences::Open).
+  // Once a run, when the home screen is really in view (not behind the loading screen): the
+  // store could not be opened for writing (see engine::Preferences::Open).
   auto* db = DataCore::DataBaseManager::Instance();
-  if (!toldUnsaved_ && db && db->store() && !db->store()->IsPersistent()) {
+  const bool loading = loadingScr && loadingScr->IsShowing();
+  if (!toldUnsaved_ && !loading && db && db->store() && !db->store()->IsPersistent()) {
     toldUnsaved_ = true;
     engine::log::Warn("prefs: telling the player that progress is not saved this run");
     ShowNotification("Progress can't be saved right now", 2.5f);

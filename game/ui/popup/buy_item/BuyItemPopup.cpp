@@ -1,6 +1,7 @@
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/base/PopupFrame.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -63,7 +64,9 @@ void BuyItemPopup::OnClickCoinBtn() {
   if (m < cost) return;  // the button is disabled then; never sell on credit
   const bool stored = db->InOneWrite([&] { return db->SetMoney(m - cost) && (!grant || grant()); });
   if (!stored) {
-    UIManager::TellSaveFailed();
+    // The popup's own line says it, where a toast would cover the title.
+    engine::log::Warn("a write failed, so nothing was granted; telling the player");
+    if (questionTxt) questionTxt->SetText("Save failed, try again");
     return;
   }
   if (GameScreen* screen = GameScreen::Live()) screen->ChangingMoney(MONEY_SECONDS, m, m - cost);

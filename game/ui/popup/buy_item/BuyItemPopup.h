@@ -4,7 +4,7 @@
 // close button and the backdrop close without buying.
 //
 // Paying with money stores the debit and the item's own write (`grant`) in one transaction;
-// when that write fails nothing is granted, the popup stays open and the player is told.
+// when that write fails nothing is granted, the popup stays open and its line says so.
 #include "engine/scene/Node.h"
 #include "game/ui/base/BasePopupController.h"
 
