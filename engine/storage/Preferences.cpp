@@ -188,7 +188,8 @@ struct PreferencesOpener {
       db = nullptr;
     }
     if (!db) return rows;
-    for (const char* sql : {"SELECT key, value FROM prefs ORDER BY key ASC", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+    for (const char* sql :
+         {"SELECT key, value FROM prefs ORDER BY key ASC", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
       sqlite3_stmt* stmt = nullptr;
       if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         *why = sqlite3_errmsg(db);
@@ -343,8 +344,10 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& profileDir) {
   }
   p->persistent_ = true;
   p->salvaged_ = Opener::Put(*p, rows);
-  if (p->salvaged_ != rows.size()) log::Error("prefs: only {} of {} rescued rows reached the fresh store", p->salvaged_, rows.size());
-  else if (!rows.empty()) log::Info("prefs: {} rows rescued into the fresh store", rows.size());
+  if (p->salvaged_ != rows.size())
+    log::Error("prefs: only {} of {} rescued rows reached the fresh store", p->salvaged_, rows.size());
+  else if (!rows.empty())
+    log::Info("prefs: {} rows rescued into the fresh store", rows.size());
   return p;
 }
 

@@ -2,9 +2,9 @@
 # store_temporary_errors.sh PROGRAM DATA_DIR: a store that only cannot be used right now is kept.
 # A played profile (1234 coins) is started under each passing fault: a read-only profile folder,
 # the store locked by another process, a full disk (file-size limit of zero), a FIFO in place
-# of the store (and of the profile folder itself). Each run starts, shows the stored coins where the store can be read, tells the
-# player on the home screen, leaves the store's bytes as they were and moves nothing aside; the
-# next normal launch has the coins again.
+# of the store (and of the profile folder itself). Each run starts, shows the stored coins
+# where the store can be read, tells the player on the home screen, leaves the store's bytes as
+# they were and moves nothing aside; the next normal launch has the coins again.
 set -uo pipefail
 prog="$1"; data="$2"
 work="$(mktemp -d)"
