@@ -15,6 +15,9 @@
 //
 // Use from one thread (the main thread); the class is not synchronised.
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,11 +33,16 @@ class Preferences {
  public:
   static constexpr const char* kFileName = "prefs.sqlite";
 
-  // Opens or creates <profileDir>/prefs.sqlite (the folder is created). A store that cannot be
-  // opened or fails its integrity check is moved aside to prefs.sqlite.corrupt-<UTC stamp>
-  // (with its -wal and -shm files), logged, and replaced by a fresh one; nothing is deleted.
-  // If no store can be made on disk at all, the result keeps values in memory only
-  // (IsPersistent() false) so the game still runs. Never returns null.
+  // Opens or creates <profileDir>/prefs.sqlite (the folder is created). Never returns null.
+  //
+  // Only a store that is really damaged (SQLite reports it corrupt or not a database, or it
+  // fails its integrity check) is moved aside to prefs.sqlite.corrupt-<UTC stamp> (with its
+  // -wal and -shm files); every row that can still be read is copied into the fresh store.
+  //
+  // Any other failure (disk I/O error, full disk, a lock held by another process, a read-only
+  // folder or file, something other than a regular file at the path) is taken as passing: the
+  // store is left exactly as it is, its readable rows are loaded into a memory-only store for
+  // this run (IsPersistent() false, UnsavedReason() says why) and the next launch tries again.
   static std::unique_ptr<Preferences> Open(const std::string& profileDir);
   ~Preferences();
   Preferences(const Preferences&) = delete;
@@ -49,6 +57,11 @@ class Preferences {
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 
+  // Runs `writes` as one transaction: either every setter inside reaches the disk or none does
+  // (the memory copy is put back too). `writes` returns false to give up; the result is true
+  // only when it returned true and the commit succeeded. Nested calls join the outer one.
+  bool Transaction(const std::function<bool()>& writes);
+
   // Folds the write-ahead log into the store file and truncates it. Call on pause and quit.
   bool Checkpoint();
 
@@ -56,6 +69,10 @@ class Preferences {
   const std::string& Path() const { return path_; }
   // Where a damaged store was moved at Open; empty when none was.
   const std::string& MovedAsidePath() const { return movedAside_; }
+  // Rows copied out of the damaged store into the fresh one at Open.
+  size_t SalvagedRows() const { return salvaged_; }
+  // Why this run's values are not saved (empty while they are).
+  const std::string& UnsavedReason() const { return unsavedReason_; }
   // Setter calls that failed to reach the disk since Open.
   int WriteFailures() const { return writeFailures_; }
   size_t Size() const { return values_.size(); }
@@ -70,6 +87,7 @@ class Preferences {
 
   Preferences() = default;
   bool Store(std::string_view key, const Value& value);
+  void RememberForUndo(std::string_view key);
   bool Exec(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
   void Close();
 
@@ -80,8 +98,13 @@ class Preferences {
   Map values_;
   std::string path_;
   std::string movedAside_;
+  std::string unsavedReason_;
+  size_t salvaged_ = 0;
   bool persistent_ = false;
   int writeFailures_ = 0;
+  // While a Transaction runs: each touched key's value before it (nullopt: it was absent).
+  bool inTransaction_ = false;
+  std::vector<std::pair<std::string, std::optional<Value>>> undo_;
 
   friend struct PreferencesOpener;
 };

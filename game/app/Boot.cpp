@@ -53,18 +53,21 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   auto session = std::make_unique<Session>();
   session->profileDir = engine::files::ResolveProfileDir(options.profileDir);
   session->consentRegion = options.consentRegion;
-  if (session->profileDir.empty()) {
-    engine::log::Error("no profile folder could be made; giving up");
-    return nullptr;
+  // A profile path that cannot be a folder (a file, a FIFO, a device) leaves nothing to lock
+  // or write: the run plays with its values in memory and the home screen says so.
+  const bool profileUsable = !session->profileDir.empty();
+  if (!profileUsable) {
+    engine::log::Error("no profile folder could be made at {}; nothing will be saved this run", options.profileDir);
+    session->profileDir = options.profileDir;
   }
   std::string whyNot;
-  session->lock = engine::ProfileLock::Acquire(session->profileDir, &whyNot);
-  if (!session->lock) {
+  if (profileUsable) session->lock = engine::ProfileLock::Acquire(session->profileDir, &whyNot);
+  if (profileUsable && !session->lock) {
     engine::log::Error("{}", whyNot);
     TellAboutTheOtherCopy(app);
     return nullptr;
   }
-  engine::log::OpenFile(engine::files::JoinPath(session->profileDir, "pastelia.log"));
+  if (profileUsable) engine::log::OpenFile(engine::files::JoinPath(session->profileDir, "pastelia.log"));
   engine::log::Info("profile: {}", session->profileDir);
 
   session->prefs = engine::Preferences::Open(session->profileDir);

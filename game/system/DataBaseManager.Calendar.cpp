@@ -55,8 +55,8 @@ int DataBaseManager::CompareDateTime(const Date& a, const Date& b) {
 }
 
 int DataBaseManager::GetOpenDay() const { return Int(CONFIG::KEY_OPEN_DAY, 1); }
-void DataBaseManager::SetOpenDay(int day) { SetInt(CONFIG::KEY_OPEN_DAY, day); }
-void DataBaseManager::SetCurrentOpenDay(const Date& date) { SetStr(CONFIG::KEY_OPEN_DAY_DATE, ConvertDateTimeToSring(date)); }
+bool DataBaseManager::SetOpenDay(int day) { return SetInt(CONFIG::KEY_OPEN_DAY, day); }
+bool DataBaseManager::SetCurrentOpenDay(const Date& date) { return SetStr(CONFIG::KEY_OPEN_DAY_DATE, ConvertDateTimeToSring(date)); }
 
 void DataBaseManager::CheckCurrentOpenDay(const Date& today) {
   const std::string stored = Str(CONFIG::KEY_OPEN_DAY_DATE, "");
@@ -132,14 +132,14 @@ engine::Task DataBaseManager::FirstDailyBonusRoutine() {
 bool DataBaseManager::GetDailyBonusReceived(int day) const {
   return Int(CONFIG::KEY_DAILYBONUS_RECEIVED + std::string("_") + std::to_string(day), 0) == 1;
 }
-void DataBaseManager::SetDailyBonusReceived(int day) {
-  SetInt(CONFIG::KEY_DAILYBONUS_RECEIVED + std::string("_") + std::to_string(day), 1);
+bool DataBaseManager::SetDailyBonusReceived(int day) {
+  return SetInt(CONFIG::KEY_DAILYBONUS_RECEIVED + std::string("_") + std::to_string(day), 1);
 }
 bool DataBaseManager::GetShowedDailyBosnus(const Date& date) const {
   return Int(CONFIG::KEY_SHOWED_DAILY_BONUS + ConvertDateTimeToSring(date), 0) == 1;
 }
-void DataBaseManager::SetShowedDailyBosnus(const Date& date) {
-  SetInt(CONFIG::KEY_SHOWED_DAILY_BONUS + ConvertDateTimeToSring(date), 1);
+bool DataBaseManager::SetShowedDailyBosnus(const Date& date) {
+  return SetInt(CONFIG::KEY_SHOWED_DAILY_BONUS + ConvertDateTimeToSring(date), 1);
 }
 
 }  // namespace DataCore

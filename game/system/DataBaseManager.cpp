@@ -21,29 +21,30 @@ void DataBaseManager::Start() {
 }
 
 int DataBaseManager::Int(const std::string& key, int def) const { return store_ ? store_->GetInt(key, def) : def; }
-void DataBaseManager::SetInt(const std::string& key, int value) {
-  if (store_) store_->SetInt(key, value);
-}
+bool DataBaseManager::SetInt(const std::string& key, int value) { return store_ && store_->SetInt(key, value); }
 std::string DataBaseManager::Str(const std::string& key, const std::string& def) const {
   return store_ ? store_->GetString(key, def) : def;
 }
-void DataBaseManager::SetStr(const std::string& key, const std::string& value) {
-  if (store_) store_->SetString(key, value);
+bool DataBaseManager::SetStr(const std::string& key, const std::string& value) {
+  return store_ && store_->SetString(key, value);
 }
+
+bool DataBaseManager::InOneWrite(const std::function<bool()>& writes) { return store_ && store_->Transaction(writes); }
 
 // ---- wallet and progress ---------------------------------------------------------------
 
 int DataBaseManager::GetMoney() const { return Int(CONFIG::KEY_MONEY, 0); }
-void DataBaseManager::SetMoney(int money) { SetInt(CONFIG::KEY_MONEY, money); }
+bool DataBaseManager::SetMoney(int money) { return SetInt(CONFIG::KEY_MONEY, money); }
 int DataBaseManager::GetUserHeart() const { return Int(CONFIG::KEY_USR_HEART, 0); }
-void DataBaseManager::SetUserHeart(int heart) {
-  SetInt(CONFIG::KEY_USR_HEART, heart);
+bool DataBaseManager::SetUserHeart(int heart) {
+  if (!SetInt(CONFIG::KEY_USR_HEART, heart)) return false;
   CheckUnlockedLeaderboard();
+  return true;
 }
 int DataBaseManager::GetFurnitureKeys() const { return Int(CONFIG::KEY_FURNITURE_KEYS, 0); }
-void DataBaseManager::SetFurnitureKeys(int value) { SetInt(CONFIG::KEY_FURNITURE_KEYS, value); }
+bool DataBaseManager::SetFurnitureKeys(int value) { return SetInt(CONFIG::KEY_FURNITURE_KEYS, value); }
 int DataBaseManager::GetUserRank() const { return Int(CONFIG::KEY_USER_RANK, 220000); }
-void DataBaseManager::SetUserRank(int rank) { SetInt(CONFIG::KEY_USER_RANK, rank); }
+bool DataBaseManager::SetUserRank(int rank) { return SetInt(CONFIG::KEY_USER_RANK, rank); }
 
 void DataBaseManager::UpRank(int minValue, int maxValue) {
   if (HasNode()) {
@@ -84,46 +85,46 @@ void DataBaseManager::CheckUnlockedLeaderboard() {
 }
 
 bool DataBaseManager::GetUnlockedLeaderboard(int id) const { return Int(CONFIG::KEY_UNLOCKED_LEADERBOARD + Id(id), 0) == 1; }
-void DataBaseManager::SetUnlockedLeaderboard(int id) { SetInt(CONFIG::KEY_UNLOCKED_LEADERBOARD + Id(id), 1); }
+bool DataBaseManager::SetUnlockedLeaderboard(int id) { return SetInt(CONFIG::KEY_UNLOCKED_LEADERBOARD + Id(id), 1); }
 
 // ---- settings and profile --------------------------------------------------------------
 
 int DataBaseManager::GetSoundStatus() const { return Int(CONFIG::KEY_SOUND, 1); }
-void DataBaseManager::SetSoundStatus(int status) { SetInt(CONFIG::KEY_SOUND, status); }
+bool DataBaseManager::SetSoundStatus(int status) { return SetInt(CONFIG::KEY_SOUND, status); }
 int DataBaseManager::GetMusicStatus() const { return Int(CONFIG::KEY_MUSIC, 1); }
-void DataBaseManager::SetMusicStatus(int status) { SetInt(CONFIG::KEY_MUSIC, status); }
+bool DataBaseManager::SetMusicStatus(int status) { return SetInt(CONFIG::KEY_MUSIC, status); }
 std::string DataBaseManager::GetDisplayName() const { return Str(CONFIG::KEY_DISPLAY_NAME, "You"); }
-void DataBaseManager::SetDisplayName(const std::string& name) { SetStr(CONFIG::KEY_DISPLAY_NAME, name); }
+bool DataBaseManager::SetDisplayName(const std::string& name) { return SetStr(CONFIG::KEY_DISPLAY_NAME, name); }
 int DataBaseManager::GetAvatarId() const { return Int(CONFIG::KEY_AVATAR_ID, 1); }
-void DataBaseManager::SetAvatarId(int id) { SetInt(CONFIG::KEY_AVATAR_ID, id); }
+bool DataBaseManager::SetAvatarId(int id) { return SetInt(CONFIG::KEY_AVATAR_ID, id); }
 
 // ---- wardrobe --------------------------------------------------------------------------
 
 std::string DataBaseManager::GetItemCharacter() const { return Str(CONFIG::KEY_ITEM_CHARACTER, ""); }
-void DataBaseManager::SetItemCharacter(const std::string& itemName) { SetStr(CONFIG::KEY_ITEM_CHARACTER, itemName); }
+bool DataBaseManager::SetItemCharacter(const std::string& itemName) { return SetStr(CONFIG::KEY_ITEM_CHARACTER, itemName); }
 std::string DataBaseManager::GetItemUnlock() const { return Str(CONFIG::KEY_ITEM_UNLOCK, ""); }
-void DataBaseManager::SetItemUnlock(const std::string& itemName) { SetStr(CONFIG::KEY_ITEM_UNLOCK, itemName); }
+bool DataBaseManager::SetItemUnlock(const std::string& itemName) { return SetStr(CONFIG::KEY_ITEM_UNLOCK, itemName); }
 bool DataBaseManager::GetUnlockedItemUI(const std::string& itemName) const {
   return Int(CONFIG::KEY_UNLOCKED_ITEM_UI + itemName, 0) == 1;
 }
-void DataBaseManager::SetUnlockedItemUI(const std::string& itemName) { SetInt(CONFIG::KEY_UNLOCKED_ITEM_UI + itemName, 1); }
+bool DataBaseManager::SetUnlockedItemUI(const std::string& itemName) { return SetInt(CONFIG::KEY_UNLOCKED_ITEM_UI + itemName, 1); }
 bool DataBaseManager::GetUnlockedPose(int id) const { return Int(CONFIG::KEY_UNLOCKED_POSE + Id(id), 0) == 1; }
-void DataBaseManager::SetUnlockedPose(int id) { SetInt(CONFIG::KEY_UNLOCKED_POSE + Id(id), 1); }
+bool DataBaseManager::SetUnlockedPose(int id) { return SetInt(CONFIG::KEY_UNLOCKED_POSE + Id(id), 1); }
 bool DataBaseManager::GetUnlockedBackground(int id) const { return Int(CONFIG::KEY_UNLOCKED_BACKGROUND + Id(id), 0) == 1; }
-void DataBaseManager::SetUnlockedBackground(int id) { SetInt(CONFIG::KEY_UNLOCKED_BACKGROUND + Id(id), 1); }
+bool DataBaseManager::SetUnlockedBackground(int id) { return SetInt(CONFIG::KEY_UNLOCKED_BACKGROUND + Id(id), 1); }
 int DataBaseManager::GetSwitchBackground(int id) const { return Int(CONFIG::KEY_SWITCH_BG + Id(id), 0); }
-void DataBaseManager::SetSwitchBackground(int id, int value) { SetInt(CONFIG::KEY_SWITCH_BG + Id(id), value); }
+bool DataBaseManager::SetSwitchBackground(int id, int value) { return SetInt(CONFIG::KEY_SWITCH_BG + Id(id), value); }
 int DataBaseManager::GetAmountShuffleCharacter() const { return Int(CONFIG::KEY_SHUFFLE_CHARACTER, 3); }
-void DataBaseManager::SetAmountShuffleCharacter(int amount) { SetInt(CONFIG::KEY_SHUFFLE_CHARACTER, amount); }
+bool DataBaseManager::SetAmountShuffleCharacter(int amount) { return SetInt(CONFIG::KEY_SHUFFLE_CHARACTER, amount); }
 
 // ---- archives --------------------------------------------------------------------------
 
 int DataBaseManager::GetAmountSavedArchives() const { return Int(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, 0); }
-void DataBaseManager::SetAmountSavedArchives(int amount) { SetInt(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, amount); }
+bool DataBaseManager::SetAmountSavedArchives(int amount) { return SetInt(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, amount); }
 
-void DataBaseManager::SetDeleteArchivesId(int id) {
+bool DataBaseManager::SetDeleteArchivesId(int id) {
   const std::string current = Str(CONFIG::KEY_DELETE_ARCHIVES_ID, "");
-  SetStr(CONFIG::KEY_DELETE_ARCHIVES_ID, current.empty() ? Id(id) : current + "_" + Id(id));
+  return SetStr(CONFIG::KEY_DELETE_ARCHIVES_ID, current.empty() ? Id(id) : current + "_" + Id(id));
 }
 
 std::vector<int> DataBaseManager::GetDeleteArchivesIds() const {
@@ -149,69 +150,69 @@ std::vector<int> DataBaseManager::GetDeleteArchivesIds() const {
 }
 
 std::string DataBaseManager::GetArchivesFullItem(int id) const { return Str(CONFIG::KEY_ARCHIVES_FULL_ITEM + Id(id), ""); }
-void DataBaseManager::SetArchivesFullItem(int id, const std::string& value) {
-  SetStr(CONFIG::KEY_ARCHIVES_FULL_ITEM + Id(id), value);
+bool DataBaseManager::SetArchivesFullItem(int id, const std::string& value) {
+  return SetStr(CONFIG::KEY_ARCHIVES_FULL_ITEM + Id(id), value);
 }
 int DataBaseManager::GetArchivesBackgroundId(int archivesId) const {
   return Int(CONFIG::KEY_ARCHIVES_BACKGROUND_ID + Id(archivesId), 0);
 }
-void DataBaseManager::SetArchivesBackgroundId(int archivesId, int value) {
-  SetInt(CONFIG::KEY_ARCHIVES_BACKGROUND_ID + Id(archivesId), value);
+bool DataBaseManager::SetArchivesBackgroundId(int archivesId, int value) {
+  return SetInt(CONFIG::KEY_ARCHIVES_BACKGROUND_ID + Id(archivesId), value);
 }
 std::string DataBaseManager::GetArchiveName(int id) const {
   const std::string def = (id < 10 ? "PLAYER 0" : "PLAYER ") + Id(id);
   return Str(CONFIG::KEY_ARCHIVE_NAME + Id(id), def);
 }
-void DataBaseManager::SetArchiveName(int id, const std::string& value) { SetStr(CONFIG::KEY_ARCHIVE_NAME + Id(id), value); }
+bool DataBaseManager::SetArchiveName(int id, const std::string& value) { return SetStr(CONFIG::KEY_ARCHIVE_NAME + Id(id), value); }
 int DataBaseManager::GetChoosedOutfitId() const { return Int(CONFIG::KEY_CHOOSED_OUTFIT_ID, -1); }
-void DataBaseManager::SetChoosedOutfitId(int id) { SetInt(CONFIG::KEY_CHOOSED_OUTFIT_ID, id); }
+bool DataBaseManager::SetChoosedOutfitId(int id) { return SetInt(CONFIG::KEY_CHOOSED_OUTFIT_ID, id); }
 int DataBaseManager::GetGalleryId() const { return Int(CONFIG::KEY_GALLERY_ID, 0); }
-void DataBaseManager::SetGalleryId(int id) { SetInt(CONFIG::KEY_GALLERY_ID, id); }
+bool DataBaseManager::SetGalleryId(int id) { return SetInt(CONFIG::KEY_GALLERY_ID, id); }
 
 // ---- guides, prompts and counters ------------------------------------------------------
 
 int DataBaseManager::GetRateViewStatus() const { return Int(CONFIG::KEY_CHECK_RATE_VIEW, 0); }
-void DataBaseManager::SetRateViewStatus(int status) { SetInt(CONFIG::KEY_CHECK_RATE_VIEW, status); }
+bool DataBaseManager::SetRateViewStatus(int status) { return SetInt(CONFIG::KEY_CHECK_RATE_VIEW, status); }
 int DataBaseManager::GetTutId() const { return Int(CONFIG::KEY_TUT_ID, 0); }
-void DataBaseManager::SetTutId(int id) { SetInt(CONFIG::KEY_TUT_ID, id); }
+bool DataBaseManager::SetTutId(int id) { return SetInt(CONFIG::KEY_TUT_ID, id); }
 int DataBaseManager::GetGuideFurniture() const { return Int(CONFIG::KEY_GUIDE_FURNITURE, 0); }
-void DataBaseManager::SetGuideFurniture(int value) { SetInt(CONFIG::KEY_GUIDE_FURNITURE, value); }
+bool DataBaseManager::SetGuideFurniture(int value) { return SetInt(CONFIG::KEY_GUIDE_FURNITURE, value); }
 int DataBaseManager::GetCountCompletedProcess() const { return Int(CONFIG::KEY_COUNT_COMPLETED_PROCEESS, 0); }
-void DataBaseManager::SetCountCompletedProcess(int amount) { SetInt(CONFIG::KEY_COUNT_COMPLETED_PROCEESS, amount); }
+bool DataBaseManager::SetCountCompletedProcess(int amount) { return SetInt(CONFIG::KEY_COUNT_COMPLETED_PROCEESS, amount); }
 bool DataBaseManager::GetFirstShowGamePlay() const { return Int(CONFIG::KEY_FIRST_SHOW_GAMEPLAY, 0) == 1; }
-void DataBaseManager::SetFirstShowGamePlay() { SetInt(CONFIG::KEY_FIRST_SHOW_GAMEPLAY, 1); }
+bool DataBaseManager::SetFirstShowGamePlay() { return SetInt(CONFIG::KEY_FIRST_SHOW_GAMEPLAY, 1); }
 bool DataBaseManager::GetCanShowResume() const { return Int(CONFIG::KEY_CAN_SHOW_RESUME, 0) == 1; }
-void DataBaseManager::SetCanShowResume() { SetInt(CONFIG::KEY_CAN_SHOW_RESUME, 1); }
+bool DataBaseManager::SetCanShowResume() { return SetInt(CONFIG::KEY_CAN_SHOW_RESUME, 1); }
 int DataBaseManager::GetAmountCharacterCreated() const { return Int(CONFIG::KEY_COUNT_CHARACTER, 0); }
-void DataBaseManager::SetAmountCharacterCreated(int amount) { SetInt(CONFIG::KEY_COUNT_CHARACTER, amount); }
+bool DataBaseManager::SetAmountCharacterCreated(int amount) { return SetInt(CONFIG::KEY_COUNT_CHARACTER, amount); }
 int DataBaseManager::GetAmountClickTab() const { return Int(CONFIG::KEY_COUNT_CLICK_TAB, 0); }
-void DataBaseManager::SetAmountClickTab(int amount) { SetInt(CONFIG::KEY_COUNT_CLICK_TAB, amount); }
+bool DataBaseManager::SetAmountClickTab(int amount) { return SetInt(CONFIG::KEY_COUNT_CLICK_TAB, amount); }
 int DataBaseManager::GetAmountStartCreateDoll() const { return Int(CONFIG::KEY_COUNT_START_CREATE_DOLL, 0); }
-void DataBaseManager::SetAmountStartCreateDoll(int amount) { SetInt(CONFIG::KEY_COUNT_START_CREATE_DOLL, amount); }
+bool DataBaseManager::SetAmountStartCreateDoll(int amount) { return SetInt(CONFIG::KEY_COUNT_START_CREATE_DOLL, amount); }
 bool DataBaseManager::GetFisnishTabHead() const { return Int(CONFIG::KEY_FINISH_HEAD, 0) == 1; }
-void DataBaseManager::SetFisnishTabHead() { SetInt(CONFIG::KEY_FINISH_HEAD, 1); }
+bool DataBaseManager::SetFisnishTabHead() { return SetInt(CONFIG::KEY_FINISH_HEAD, 1); }
 bool DataBaseManager::GetFisnishTabBody() const { return Int(CONFIG::KEY_FINISH_BODY, 0) == 1; }
-void DataBaseManager::SetFisnishTabBody() { SetInt(CONFIG::KEY_FINISH_BODY, 1); }
+bool DataBaseManager::SetFisnishTabBody() { return SetInt(CONFIG::KEY_FINISH_BODY, 1); }
 bool DataBaseManager::GetFisnishTabLimb() const { return Int(CONFIG::KEY_FINISH_LIMB, 0) == 1; }
-void DataBaseManager::SetFisnishTabLimb() { SetInt(CONFIG::KEY_FINISH_LIMB, 1); }
+bool DataBaseManager::SetFisnishTabLimb() { return SetInt(CONFIG::KEY_FINISH_LIMB, 1); }
 bool DataBaseManager::GetFisnishTabAcc() const { return Int(CONFIG::KEY_FINISH_ACC, 0) == 1; }
-void DataBaseManager::SetFisnishTabAcc() { SetInt(CONFIG::KEY_FINISH_ACC, 1); }
+bool DataBaseManager::SetFisnishTabAcc() { return SetInt(CONFIG::KEY_FINISH_ACC, 1); }
 
 // ---- rooms -----------------------------------------------------------------------------
 
 int DataBaseManager::GetUnlockedFurnitureRoomId() const { return Int(CONFIG::KEY_UNLOCKED_FURNITURE_ROOM_ID, 1); }
-void DataBaseManager::SetUnlockedFurnitureRoomId(int value) { SetInt(CONFIG::KEY_UNLOCKED_FURNITURE_ROOM_ID, value); }
+bool DataBaseManager::SetUnlockedFurnitureRoomId(int value) { return SetInt(CONFIG::KEY_UNLOCKED_FURNITURE_ROOM_ID, value); }
 int DataBaseManager::GetCurrentFurnitureRoomId() const { return Int(CONFIG::KEY_CURRENT_FURNITURE_ROOM_ID, 1); }
-void DataBaseManager::SetCurrentFurnitureRoomId(int value) { SetInt(CONFIG::KEY_CURRENT_FURNITURE_ROOM_ID, value); }
+bool DataBaseManager::SetCurrentFurnitureRoomId(int value) { return SetInt(CONFIG::KEY_CURRENT_FURNITURE_ROOM_ID, value); }
 int DataBaseManager::GetAmountItemsFurnitureRoom(int id) const { return Int(CONFIG::KEY_ITEMS_FURNITURE_ROOM + Id(id), 0); }
-void DataBaseManager::SetAmountItemsFurnitureRoom(int id, int value) {
-  SetInt(CONFIG::KEY_ITEMS_FURNITURE_ROOM + Id(id), value);
+bool DataBaseManager::SetAmountItemsFurnitureRoom(int id, int value) {
+  return SetInt(CONFIG::KEY_ITEMS_FURNITURE_ROOM + Id(id), value);
 }
 int DataBaseManager::GetChoosedFurnitureItemId(int roomId, int itemId) const {
   return Int(CONFIG::KEY_CHOOSED_FURNITURE_ITEM_ID + Id(roomId) + "_" + Id(itemId), 0);
 }
-void DataBaseManager::SetChoosedFurnitureItemId(int roomId, int itemId, int value) {
-  SetInt(CONFIG::KEY_CHOOSED_FURNITURE_ITEM_ID + Id(roomId) + "_" + Id(itemId), value);
+bool DataBaseManager::SetChoosedFurnitureItemId(int roomId, int itemId, int value) {
+  return SetInt(CONFIG::KEY_CHOOSED_FURNITURE_ITEM_ID + Id(roomId) + "_" + Id(itemId), value);
 }
 
 }  // namespace DataCore

@@ -46,102 +46,108 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   // The scene's notification checker, asked whether notifications are already allowed.
   engine::Ref<NotificationChecker> notiChecker;
 
+  // Every setter returns whether the value reached the store (see engine::Preferences): a
+  // purchase, reward or claim is granted only when its write did.
+
+  // Runs `writes` as one store transaction: all of its setters are stored or none is.
+  bool InOneWrite(const std::function<bool()>& writes);
+
   // ---- wallet and progress ----
   int GetMoney() const;
-  void SetMoney(int money);
+  bool SetMoney(int money);
   int GetUserHeart() const;
-  void SetUserHeart(int heart);  // also unlocks the items of reached steps
+  bool SetUserHeart(int heart);  // also unlocks the items of reached steps
   int GetFurnitureKeys() const;
-  void SetFurnitureKeys(int value);
+  bool SetFurnitureKeys(int value);
   int GetUserRank() const;
-  void SetUserRank(int rank);
+  bool SetUserRank(int rank);
   // Improves the rank by a random amount in [minValue, maxValue); never below 1.
   void UpRank(int minValue, int maxValue);
   void UpRank(int minValue, int maxValue, engine::Random& random);
   int GetLeaderboardUserIndex() const;
   void CheckUnlockedLeaderboard();
   bool GetUnlockedLeaderboard(int id) const;
-  void SetUnlockedLeaderboard(int id);
+  bool SetUnlockedLeaderboard(int id);
 
   // ---- settings and profile ----
   int GetSoundStatus() const;
-  void SetSoundStatus(int status);
+  bool SetSoundStatus(int status);
   int GetMusicStatus() const;
-  void SetMusicStatus(int status);
+  bool SetMusicStatus(int status);
   std::string GetDisplayName() const;
-  void SetDisplayName(const std::string& name);
+  bool SetDisplayName(const std::string& name);
   int GetAvatarId() const;
-  void SetAvatarId(int id);
+  bool SetAvatarId(int id);
 
   // ---- wardrobe ----
   std::string GetItemCharacter() const;
-  void SetItemCharacter(const std::string& itemName);
+  bool SetItemCharacter(const std::string& itemName);
   std::string GetItemUnlock() const;
-  void SetItemUnlock(const std::string& itemName);
+  bool SetItemUnlock(const std::string& itemName);
   bool GetUnlockedItemUI(const std::string& itemName) const;
-  void SetUnlockedItemUI(const std::string& itemName);
+  bool SetUnlockedItemUI(const std::string& itemName);
   bool GetUnlockedPose(int id) const;
-  void SetUnlockedPose(int id);
+  bool SetUnlockedPose(int id);
   bool GetUnlockedBackground(int id) const;
-  void SetUnlockedBackground(int id);
+  bool SetUnlockedBackground(int id);
   int GetSwitchBackground(int id) const;
-  void SetSwitchBackground(int id, int value);
+  bool SetSwitchBackground(int id, int value);
   int GetAmountShuffleCharacter() const;
-  void SetAmountShuffleCharacter(int amount);
+  bool SetAmountShuffleCharacter(int amount);
 
   // ---- archives ----
   int GetAmountSavedArchives() const;
-  void SetAmountSavedArchives(int amount);
-  void SetDeleteArchivesId(int id);
+  bool SetAmountSavedArchives(int amount);
+  bool SetDeleteArchivesId(int id);
   std::vector<int> GetDeleteArchivesIds() const;
   std::string GetArchivesFullItem(int id) const;
-  void SetArchivesFullItem(int id, const std::string& value);
+  bool SetArchivesFullItem(int id, const std::string& value);
   int GetArchivesBackgroundId(int archivesId) const;
-  void SetArchivesBackgroundId(int archivesId, int value);
+  bool SetArchivesBackgroundId(int archivesId, int value);
   std::string GetArchiveName(int id) const;
-  void SetArchiveName(int id, const std::string& value);
+  bool SetArchiveName(int id, const std::string& value);
   int GetChoosedOutfitId() const;
-  void SetChoosedOutfitId(int id);
+  bool SetChoosedOutfitId(int id);
   int GetGalleryId() const;
-  void SetGalleryId(int id);
+  bool SetGalleryId(int id);
 
   // ---- guides, prompts and counters ----
   int GetRateViewStatus() const;
-  void SetRateViewStatus(int status);
+  bool SetRateViewStatus(int status);
   int GetTutId() const;
-  void SetTutId(int id);
+  bool SetTutId(int id);
   int GetGuideFurniture() const;
-  void SetGuideFurniture(int value);
+  bool SetGuideFurniture(int value);
   int GetCountCompletedProcess() const;
-  void SetCountCompletedProcess(int amount);
+  bool SetCountCompletedProcess(int amount);
   bool GetFirstShowGamePlay() const;
-  void SetFirstShowGamePlay();
+  bool SetFirstShowGamePlay();
   bool GetCanShowResume() const;
-  void SetCanShowResume();
+  bool SetCanShowResume();
   int GetAmountCharacterCreated() const;
-  void SetAmountCharacterCreated(int amount);
+  bool SetAmountCharacterCreated(int amount);
   int GetAmountClickTab() const;
-  void SetAmountClickTab(int amount);
+  bool SetAmountClickTab(int amount);
   int GetAmountStartCreateDoll() const;
-  void SetAmountStartCreateDoll(int amount);
+  bool SetAmountStartCreateDoll(int amount);
   bool GetFisnishTabHead() const;
-  void SetFisnishTabHead();
+  bool SetFisnishTabHead();
   bool GetFisnishTabBody() const;
-  void SetFisnishTabBody();
+  bool SetFisnishTabBody();
   bool GetFisnishTabLimb() const;
-  void SetFisnishTabLimb();
+  bool SetFisnishTabLimb();
   bool GetFisnishTabAcc() const;
-  void SetFisnishTabAcc();
+  bool SetFisnishTabAcc();
 
   // ---- rooms ----
   int GetUnlockedFurnitureRoomId() const;
-  void SetUnlockedFurnitureRoomId(int value);
+  bool SetUnlockedFurnitureRoomId(int value);
   int GetCurrentFurnitureRoomId() const;
-  void SetCurrentFurnitureRoomId(int value);
+  bool SetCurrentFurnitureRoomId(int value);
   int GetAmountItemsFurnitureRoom(int id) const;
-  void SetAmountItemsFurnitureRoom(int id, int value);
+  bool SetAmountItemsFurnitureRoom(int id, int value);
   int GetChoosedFurnitureItemId(int roomId, int itemId) const;
-  void SetChoosedFurnitureItemId(int roomId, int itemId, int value);
+  bool SetChoosedFurnitureItemId(int roomId, int itemId, int value);
 
   // ---- calendar (DataBaseManager.Calendar.cpp) ----
   static std::string ConvertDateTimeToSring(const Date& date);
@@ -149,14 +155,14 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   static bool ConvertStringToDateTime(const std::string& value, Date* out);
   static int CompareDateTime(const Date& a, const Date& b);
   int GetOpenDay() const;
-  void SetOpenDay(int day);
-  void SetCurrentOpenDay(const Date& date);
+  bool SetOpenDay(int day);
+  bool SetCurrentOpenDay(const Date& date);
   // Counts today when it is a later UTC day than the last counted one.
   void CheckCurrentOpenDay(const Date& today);
   bool GetDailyBonusReceived(int day) const;
-  void SetDailyBonusReceived(int day);
+  bool SetDailyBonusReceived(int day);
   bool GetShowedDailyBosnus(const Date& date) const;
-  void SetShowedDailyBosnus(const Date& date);
+  bool SetShowedDailyBosnus(const Date& date);
   // Waits for the network, then counts today (on the world's clock).
   void CheckCurrentOpenDayCorou();
   // Asks for the notification permission when notifications are off.
@@ -175,9 +181,9 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
 
  private:
   int Int(const std::string& key, int def) const;
-  void SetInt(const std::string& key, int value);
+  bool SetInt(const std::string& key, int value);
   std::string Str(const std::string& key, const std::string& def) const;
-  void SetStr(const std::string& key, const std::string& value);
+  bool SetStr(const std::string& key, const std::string& value);
 
   engine::Task OpenDayRoutine();
   engine::Task FirstDailyBonusRoutine();

@@ -4,6 +4,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
 #include "game/character/CharacterController.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
@@ -21,6 +22,7 @@
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 
 namespace CoreUI {
 
@@ -78,6 +80,15 @@ void UIManager::SpawnHomeScreen() {
 
 void UIManager::OnShowHomeScreen() {
   ShowSnow();
+  // Once a run, when the home screen is really in view (not behind the loading screen): the
+  // store could not be opened for writing (see engine::Preferences::Open).
+  auto* db = DataCore::DataBaseManager::Instance();
+  const bool loading = loadingScr && loadingScr->IsShowing();
+  if (!toldUnsaved_ && !loading && db && db->store() && !db->store()->IsPersistent()) {
+    toldUnsaved_ = true;
+    engine::log::Warn("prefs: telling the player that progress is not saved this run");
+    ShowNotification("Progress can't be saved right now", 2.5f);
+  }
   if (homeScr) homeScr->Show();
   if (player) player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
 }
@@ -135,9 +146,9 @@ void UIManager::SpawnConfirmPopup(int deleteId) {
     ReloadBanner();
   });
 }
-void UIManager::SpawnBuyItemPopup(int cost, Action completedAct) {
-  Ask(*this, Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct] {
-    if (buyItemPop) buyItemPop->Show(cost, completedAct);
+void UIManager::SpawnBuyItemPopup(int cost, Action completedAct, std::function<bool()> grant) {
+  Ask(*this, Group::Popups, "buyItemPop", true, BindTo(buyItemPop, Group::Popups), [this, cost, completedAct, grant] {
+    if (buyItemPop) buyItemPop->Show(cost, completedAct, grant);
   });
 }
 void UIManager::SpawnDropGiftPopup(int value) {

@@ -137,6 +137,11 @@ void UIManager::SaveToGallery(Action done) {
   RunGuarded(done, "SaveToGallery callback");
 }
 
+void UIManager::TellSaveFailed() {
+  engine::log::Warn("a write failed, so nothing was granted; telling the player");
+  if (UIManager* ui = Instance()) ui->ShowNotification("Save failed", 1.5f);
+}
+
 void UIManager::ShowNotification(const std::string& value, float duration) {
   if (!notiTxt) return;
   StopCoroutine(showNotiCorou);

@@ -131,7 +131,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void SpawnPKCompletedScreen(bool isWin);
   void SpawnScoringScreen(int bonusPoint);
   void SpawnConfirmPopup(int deleteId);
-  void SpawnBuyItemPopup(int cost, Action completedAct);
+  // `grant` stores the item and is written together with the debit (see BuyItemPopup).
+  void SpawnBuyItemPopup(int cost, Action completedAct, std::function<bool()> grant = nullptr);
   void SpawnDropGiftPopup(int value);
   void SpawnLeaderboardProgress(bool isShowNewCostumes);
   void SpawnArchivePopup(int id, std::shared_ptr<engine::Sprite> avatar);
@@ -198,6 +199,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void StartDelayAction(int frame, Action act);
   void StartDelayAction(float time, Action act);
   void ShowNotification(const std::string& value, float duration);
+  // The toast for a purchase, reward or claim that was not granted because its write failed.
+  static void TellSaveFailed();
   void HideNotification();
   void FadeFullScreen(Action act);
   void HideFade(Action act);
@@ -278,6 +281,7 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void Update() override;
 
  private:
+  bool toldUnsaved_ = false;
   engine::Task FirstFrame();
   engine::Vec2 sizedFor_{0, 0};  // the output's pixel size the canvas sizes were made for
   engine::Task DelayFrames(int frame, Action act);

@@ -2,10 +2,12 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -174,14 +176,14 @@ TEST(Preferences, DamagedStoresAreMovedAsideNeverLost) {
          bytes.replace(4096 * 3, 4096, junk);
          WriteRaw(d + "/prefs.sqlite", bytes);
        },
-       true, -1},
+       true, 9},  // "keep" is not on the overwritten page, so it is rescued,
       {"a real store cut short",
        [&](const std::string& d) {
          realStore(d);
          std::string bytes = ReadRaw(d + "/prefs.sqlite");
          WriteRaw(d + "/prefs.sqlite", bytes.substr(0, bytes.size() / 2));
        },
-       true, -1},
+       true, 9},  // the first half is rescued, and "keep" sorts first,
       {"an empty file is an empty store", [](const std::string& d) { WriteRaw(d + "/prefs.sqlite", ""); }, false, -1},
       {"a garbage -wal beside a good store is ignored",
        [&](const std::string& d) {
@@ -212,7 +214,8 @@ TEST(Preferences, DamagedStoresAreMovedAsideNeverLost) {
       EXPECT_TRUE(ReadRaw(aside + "-wal") == walBefore);
     }
     EXPECT_TRUE(logs.Has(log::Level::Error, aside));
-    EXPECT_EQ(prefs->Size(), 0u);
+    // Only what could still be read is in the fresh store (rescue itself is tested below).
+    EXPECT_EQ(prefs->Size(), prefs->SalvagedRows());
     EXPECT_TRUE(prefs->SetInt("fresh", 1));
 
     // A second damaged store in the same second gets its own name.
@@ -223,6 +226,250 @@ TEST(Preferences, DamagedStoresAreMovedAsideNeverLost) {
     EXPECT_NE(again->MovedAsidePath(), aside);
     EXPECT_TRUE(ReadRaw(aside) == before) << "the first aside file is not overwritten";
     EXPECT_EQ(ReadRaw(again->MovedAsidePath()).substr(0, 6), "second");
+  }
+}
+
+using Rows = std::map<std::string, std::variant<int, std::string>>;
+
+// A closed store of `n` rows, strings and ints mixed; closing folds the log into the file.
+Rows FillStore(const std::string& dir, int n) {
+  Rows rows;
+  auto p = Preferences::Open(dir);
+  for (int i = 0; i < n; ++i) {
+    const std::string key = "key" + std::to_string(1000 + i);
+    if (i % 2) rows[key] = i * 7;
+    else rows[key] = std::string(100, char('a' + i % 26)) + std::to_string(i);
+    if (i % 2) p->SetInt(key, i * 7);
+    else p->SetString(key, std::get<std::string>(rows[key]));
+  }
+  return rows;
+}
+
+// How many of `want` read back from `p` with their value; any row read wrong counts as a failure.
+size_t CountMatching(const Preferences& p, const Rows& want) {
+  size_t n = 0;
+  for (const auto& [key, value] : want) {
+    if (!p.HasKey(key)) continue;
+    const bool same = std::holds_alternative<int>(value) ? p.GetInt(key, INT_MIN) == std::get<int>(value)
+                                                         : p.GetString(key, "<missing>") == std::get<std::string>(value);
+    EXPECT_TRUE(same) << key << " was read back with another value";
+    n += same;
+  }
+  return n;
+}
+
+std::vector<std::string> AsideFiles(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path().string());
+  return out;
+}
+
+// Runs `body` in a forked child and gives its exit code (128 + signal when it was killed).
+// A watchdog alarm ends a child that blocks, so a hang shows up as a failure, not a stuck run.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Tests may run as root, for whom permission bits mean nothing: a child drops to this user.
+constexpr uid_t kNobody = 65534;
+bool BecomeNobody() { return setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
+// A store that only cannot be used right now (a lock held by another process, a full disk, a
+// read-only folder or file, something other than a file in its place) stays where it is with
+// every byte, the run plays on its rows from memory, and the next launch uses it again.
+TEST(Preferences, TemporaryErrorsLeaveTheStoreInPlace) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& dir)> prepare;  // as root, before the child
+    std::function<bool()> inChild;                        // false: the child could not set up
+    bool rowsReadable;                                    // the run sees the stored rows
+  };
+  const std::vector<Row> rows = {
+      {"a full disk (file-size limit)", nullptr,
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit tight{0, RLIM_INFINITY};
+         return setrlimit(RLIMIT_FSIZE, &tight) == 0;
+       },
+       true},
+      {"a read-only folder, the store file writable",
+       [](const std::string& d) {
+         chmod(d.c_str(), 0755);
+         chown((d + "/prefs.sqlite").c_str(), kNobody, kNobody);
+       },
+       BecomeNobody, true},
+      {"a read-only folder and store file", [](const std::string& d) { chmod(d.c_str(), 0755); }, BecomeNobody, true},
+      {"a read-only store file in a writable folder",
+       [](const std::string& d) {
+         chmod(d.c_str(), 0755);
+         chown(d.c_str(), kNobody, kNobody);
+       },
+       BecomeNobody, true},
+      {"a folder in place of the log", [](const std::string& d) { mkdir((d + "/prefs.sqlite-wal").c_str(), 0755); },
+       nullptr, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const Rows stored = FillStore(dir.path(), 200);
+    const std::string before = ReadRaw(dir / "prefs.sqlite");
+    if (row.prepare) row.prepare(dir.path());
+    const int code = InChild([&] {
+      if (row.inChild && !row.inChild()) return 20;
+      LogRecorder logs;
+      auto p = Preferences::Open(dir.path());
+      if (p->IsPersistent()) return 21;
+      if (p->UnsavedReason().empty()) return 22;
+      if (!p->MovedAsidePath().empty()) return 23;
+      if (row.rowsReadable && p->Size() != stored.size()) return 24;
+      if (!logs.Has(log::Level::Error, "kept as it is")) return 25;
+      // The run goes on from memory.
+      if (!p->SetInt("key1001", -1) || p->GetInt("key1001", 0) != -1) return 26;
+      return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
+    EXPECT_TRUE(ReadRaw(dir / "prefs.sqlite") == before) << "the store's bytes are untouched";
+    std::filesystem::remove_all(dir / "prefs.sqlite-wal");
+    chown(dir.path().c_str(), 0, 0);
+    auto again = Preferences::Open(dir.path());
+    EXPECT_TRUE(again->IsPersistent()) << "the next launch uses the store again";
+    EXPECT_EQ(CountMatching(*again, stored), stored.size());
+  }
+}
+
+TEST(Preferences, AStoreLockedByAnotherProcessIsKeptAndReadFromMemory) {
+  TempDir dir;
+  const Rows stored = FillStore(dir.path(), 200);
+  const std::string before = ReadRaw(dir / "prefs.sqlite");
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const int code = InChild([&] {
+    auto p = Preferences::Open(dir.path());
+    if (p->IsPersistent() || !p->MovedAsidePath().empty()) return 21;
+    if (p->UnsavedReason().find("locked") == std::string::npos) return 22;
+    return p->Size() == stored.size() ? 0 : 24;
+  });
+  EXPECT_EQ(code, 0);
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(AsideFiles(dir.path()).empty());
+  EXPECT_TRUE(ReadRaw(dir / "prefs.sqlite") == before);
+  auto again = Preferences::Open(dir.path());
+  EXPECT_TRUE(again->IsPersistent());
+  EXPECT_EQ(CountMatching(*again, stored), stored.size());
+}
+
+// A FIFO (or any special file) where the store or its companions belong never blocks the
+// start: it is left alone and the run keeps values in memory.
+TEST(Preferences, SpecialFilesInPlaceOfTheStoreNeverBlock) {
+  for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0);
+    const int code = InChild([&] {
+      LogRecorder logs;
+      auto p = Preferences::Open(dir.path());
+      if (p->IsPersistent() || !p->MovedAsidePath().empty()) return 21;
+      if (!logs.Has(log::Level::Error, "not a regular file")) return 22;
+      return p->SetInt("k", 1) ? 0 : 23;
+    });
+    EXPECT_EQ(code, 0) << "a child killed by its alarm (142) was blocked on the FIFO";
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
+  }
+}
+
+// A damaged store is moved aside, and every row that still reads is copied into the fresh one.
+TEST(Preferences, ReadableRowsOfADamagedStoreAreRescued) {
+  TempDir dir;
+  const Rows stored = FillStore(dir.path(), 600);
+  std::string bytes = ReadRaw(dir / "prefs.sqlite");
+  const size_t pages = bytes.size() / 4096;
+  ASSERT_GE(pages, 6u);
+  std::mt19937 rng(99);
+  std::string junk(4096, '\0');
+  for (char& c : junk) c = static_cast<char>(rng());
+  bytes.replace(4096 * (pages / 2), 4096, junk);  // one page in the middle of the table
+  WriteRaw(dir / "prefs.sqlite", bytes);
+  size_t rescued = 0;
+  {
+    LogRecorder logs;
+    auto p = Preferences::Open(dir.path());
+    ASSERT_TRUE(p->IsPersistent());
+    ASSERT_FALSE(p->MovedAsidePath().empty());
+    EXPECT_TRUE(ReadRaw(p->MovedAsidePath()) == bytes);
+    rescued = p->SalvagedRows();
+    EXPECT_EQ(p->Size(), rescued);
+    EXPECT_GE(rescued, stored.size() * 3 / 4) << "only the rows of the one bad page may be missing";
+    EXPECT_LT(rescued, stored.size()) << "the damage was meant to cost a few rows";
+    EXPECT_EQ(CountMatching(*p, stored), rescued);
+    EXPECT_TRUE(logs.Has(log::Level::Info, "rescued"));
+  }
+  EXPECT_EQ(RawIntegrity(dir / "prefs.sqlite"), "ok");
+  auto again = Preferences::Open(dir.path());
+  EXPECT_TRUE(again->MovedAsidePath().empty());
+  EXPECT_EQ(CountMatching(*again, stored), rescued);
+}
+
+// A transaction stores all of its writes or none, on disk and in memory alike.
+TEST(Preferences, ATransactionStoresAllOrNothing) {
+  TempDir dir;
+  {
+    auto p = Preferences::Open(dir.path());
+    p->SetInt("money", 1000);
+    p->SetInt("item", 0);
+    p->Checkpoint();
+  }
+  const auto dbSize = std::filesystem::file_size(dir / "prefs.sqlite");
+  struct Row {
+    const char* name;
+    bool fullDisk;
+    bool giveUp;
+    bool wantStored;
+  };
+  for (const Row& row : std::vector<Row>{{"writes that give up", false, true, false},
+                                         {"a write that fails on a full disk", true, false, false},
+                                         {"writes that succeed", false, false, true}}) {
+    SCOPED_TRACE(row.name);
+    const int code = InChild([&] {
+      auto p = Preferences::Open(dir.path());
+      p->Checkpoint();
+      if (row.fullDisk) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit tight{dbSize + 8192, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &tight);
+      }
+      const bool ok = p->Transaction([&] {
+        if (!p->SetInt("money", 700) || !p->SetInt("money", 600)) return false;
+        if (!p->SetString("big", std::string(row.fullDisk ? 256 * 1024 : 10, 'n'))) return false;
+        if (!p->SetInt("item", 1)) return false;
+        return !row.giveUp;
+      });
+      if (ok != row.wantStored) return 30;
+      const bool inMemory = p->GetInt("money", 0) == 600 && p->GetInt("item", 0) == 1 && p->HasKey("big");
+      const bool untouched = p->GetInt("money", 0) == 1000 && p->GetInt("item", 0) == 0 && !p->HasKey("big");
+      if (row.wantStored ? !inMemory : !untouched) return 31;
+      return 0;
+    });
+    EXPECT_EQ(code, 0);
+    auto p = Preferences::Open(dir.path());
+    EXPECT_EQ(p->GetInt("money", 0), row.wantStored ? 600 : 1000);
+    EXPECT_EQ(p->GetInt("item", 0), row.wantStored ? 1 : 0);
+    EXPECT_EQ(p->HasKey("big"), row.wantStored);
   }
 }
 

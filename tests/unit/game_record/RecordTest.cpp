@@ -1,7 +1,12 @@
 // The player record over a real preference store.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Random.h"
@@ -50,6 +55,65 @@ TEST_F(RecordTest, FreshInstallDefaults) {
   EXPECT_EQ(db->GetOpenDay(), 1);
   EXPECT_EQ(db->GetItemCharacter(), "");
   EXPECT_TRUE(db->GetDeleteArchivesIds().empty());
+}
+
+// Every grant's setter says whether its value reached the store. Under a store that refuses
+// writes (a file-size limit of zero, as a full disk behaves) each returns false and the value
+// read stays the stored one, so a caller can refuse the grant; once writes work they succeed.
+TEST_F(RecordTest, SettersReportAWriteThatFailed) {
+  struct Row {
+    const char* name;
+    std::function<bool(DataBaseManager&)> set;
+    std::function<bool(const DataBaseManager&)> isStored;  // the value `set` writes is read back
+  };
+  const std::vector<Row> rows = {
+      {"money", [](DataBaseManager& d) { return d.SetMoney(700); }, [](auto& d) { return d.GetMoney() == 700; }},
+      {"hearts", [](DataBaseManager& d) { return d.SetUserHeart(40); }, [](auto& d) { return d.GetUserHeart() == 40; }},
+      {"unlocked item", [](DataBaseManager& d) { return d.SetUnlockedItemUI("05_Eyes_CatEye"); },
+       [](auto& d) { return d.GetUnlockedItemUI("05_Eyes_CatEye"); }},
+      {"unlocked pose", [](DataBaseManager& d) { return d.SetUnlockedPose(4); },
+       [](auto& d) { return d.GetUnlockedPose(4); }},
+      {"shuffles left", [](DataBaseManager& d) { return d.SetAmountShuffleCharacter(2); },
+       [](auto& d) { return d.GetAmountShuffleCharacter() == 2; }},
+      {"avatar", [](DataBaseManager& d) { return d.SetAvatarId(6); }, [](auto& d) { return d.GetAvatarId() == 6; }},
+      {"name", [](DataBaseManager& d) { return d.SetDisplayName("Mia"); },
+       [](auto& d) { return d.GetDisplayName() == "Mia"; }},
+      {"daily bonus", [](DataBaseManager& d) { return d.SetDailyBonusReceived(2); },
+       [](auto& d) { return d.GetDailyBonusReceived(2); }},
+      {"furniture keys", [](DataBaseManager& d) { return d.SetFurnitureKeys(3); },
+       [](auto& d) { return d.GetFurnitureKeys() == 3; }},
+      {"purchase in one write",
+       [](DataBaseManager& d) {
+         return d.InOneWrite([&] { return d.SetMoney(100) && d.SetUnlockedItemUI("02_Hair_Bob"); });
+       },
+       [](auto& d) { return d.GetMoney() == 100 && d.GetUnlockedItemUI("02_Hair_Bob"); }},
+  };
+  ASSERT_TRUE(db->SetMoney(1000));
+  ASSERT_TRUE(prefs->Checkpoint());  // the log is empty, so a limit of zero refuses any write
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].set(*db)) _exit(10 + static_cast<int>(i));       // claimed a write that failed
+      if (rows[i].isStored(*db)) _exit(40 + static_cast<int>(i));  // reads what is not stored
+    }
+    if (db->GetMoney() != 1000) _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int code = WEXITSTATUS(status);
+  EXPECT_EQ(code, 0) << (code >= 10 && code < 10 + static_cast<int>(rows.size()) ? rows[code - 10].name
+                         : code >= 40 && code < 40 + static_cast<int>(rows.size()) ? rows[code - 40].name
+                                                                                   : "set-up");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(row.set(*db));
+    EXPECT_TRUE(row.isStored(*db));
+  }
 }
 
 TEST_F(RecordTest, KeysAreStoredUnderTheirExactNames) {

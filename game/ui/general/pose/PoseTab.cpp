@@ -74,6 +74,10 @@ void PoseItemController::OnClickMyBtn() {
   engine::Ref<PoseItemController> self(this);
   GameServices::ShowRewarded(world(), [self](bool earned) {
     if (!earned || !self) return;
+    if (auto* db = Db(); db && !db->SetUnlockedPose(self->id)) {
+      UIManager::TellSaveFailed();  // not granted: the pose stays locked
+      return;
+    }
     if (self->adsGO) self->adsGO->SetActive(false);
     self->Play();
   });

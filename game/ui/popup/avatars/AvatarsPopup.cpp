@@ -134,7 +134,11 @@ AvatarItem* AvatarsPopup::ItemFor(int id) const {
 
 void AvatarsPopup::OnClickItem(int id) {
   if (currentItem && currentItem->id == id) return;
-  if (auto* db = Db()) db->SetAvatarId(id);
+  if (auto* db = Db(); db && !db->SetAvatarId(id)) {
+    UIManager::TellSaveFailed();  // the old avatar stays, as the next launch will show it
+    if (AvatarItem* tapped = ItemFor(id); tapped && tapped != currentItem.Get()) tapped->ShowNormal();
+    return;
+  }
   UIManager* ui = UIManager::Instance();
   if (ui && currentAvatar) ui->LoadCharacterAvatar(currentAvatar.Get(), id, {});
   if (ui && ui->homeScr) ui->homeScr->UpdateAvatar();
@@ -156,7 +160,7 @@ void AvatarsPopup::SaveDisplayName() {
     const std::string name = game::GetFixedInputValue(nameInput->text(), LIMIT_CHARACTERS);
     // A field of nothing but refused characters is as good as empty.
     if (name.empty()) return;
-    if (auto* db = Db()) db->SetDisplayName(name);
+    if (auto* db = Db(); db && !db->SetDisplayName(name)) UIManager::TellSaveFailed();
   });
 }
 

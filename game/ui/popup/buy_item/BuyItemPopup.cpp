@@ -1,6 +1,7 @@
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/base/PopupFrame.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -8,6 +9,7 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/general/UIHooks.h"
 #include "game/ui/kit/UiKit.h"
+#include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
 
@@ -22,9 +24,10 @@ void BuyItemPopup::Awake() {
   if (adsBtn) adsBtn->AddListener([this] { OnClickAdsBtn(); });
 }
 
-void BuyItemPopup::Show(int itemCost, Action completedAct) {
+void BuyItemPopup::Show(int itemCost, Action completedAct, Grant grantWrite) {
   cost = itemCost;
   act = std::move(completedAct);
+  grant = std::move(grantWrite);
   if (questionTxt) questionTxt->SetText("This item cost " + std::to_string(cost));
   if (usercoinTxt) usercoinTxt->SetText(std::to_string(cost));
   auto* db = DataCore::DataBaseManager::Instance();
@@ -59,7 +62,13 @@ void BuyItemPopup::OnClickCoinBtn() {
   if (!db) return;
   const int m = db->GetMoney();
   if (m < cost) return;  // the button is disabled then; never sell on credit
-  db->SetMoney(m - cost);
+  const bool stored = db->InOneWrite([&] { return db->SetMoney(m - cost) && (!grant || grant()); });
+  if (!stored) {
+    // The popup's own line says it, where a toast would cover the title.
+    engine::log::Warn("a write failed, so nothing was granted; telling the player");
+    if (questionTxt) questionTxt->SetText("Save failed, try again");
+    return;
+  }
   if (GameScreen* screen = GameScreen::Live()) screen->ChangingMoney(MONEY_SECONDS, m, m - cost);
   BuyCompleted();
 }

@@ -206,6 +206,13 @@ void BodyTypeItem::ShowImmersiveAd() {
 bool BodyTypeItem::IsAdLocked() const { return adsGO && adsGO->activeSelf(); }
 bool BodyTypeItem::IsCoinLocked() const { return coinGO && coinGO->activeSelf(); }
 
+bool BodyTypeItem::StoreUnlock(const ItemData& item) {
+  auto* db = Db();
+  if (!db || db->SetUnlockedItemUI(item.GetItemKey())) return true;
+  UIManager::TellSaveFailed();
+  return false;
+}
+
 void BodyTypeItem::Unlocked(const ItemData& item) {
   const std::string key = item.GetItemKey();
   if (auto* db = Db()) db->SetUnlockedItemUI(key);
@@ -219,7 +226,8 @@ void BodyTypeItem::OnClickMyBtn() {
   const ItemData item = myData;
   engine::Ref<BodyTypeItem> self(this);
   auto unlocked = [self, item] {
-    if (!self) return;
+    // A reward whose write failed is not granted: the item keeps its lock.
+    if (!self || !StoreUnlock(item)) return;
     // The cell may show another item by now; the badges follow from the redraw either way.
     if (self->myData.GetItemKey() == item.GetItemKey()) {
       SetActive(self->adsGO, false);
@@ -232,7 +240,12 @@ void BodyTypeItem::OnClickMyBtn() {
       if (earned) unlocked();
     });
   } else if (IsCoinLocked()) {
-    if (UIManager* ui = UIManager::Instance()) ui->SpawnBuyItemPopup(item.cost, unlocked);
+    // The unlock is stored in the same transaction as the debit.
+    auto grant = [item] {
+      auto* db = Db();
+      return !db || db->SetUnlockedItemUI(item.GetItemKey());
+    };
+    if (UIManager* ui = UIManager::Instance()) ui->SpawnBuyItemPopup(item.cost, unlocked, grant);
   } else {
     screen->ShowChoosedBodyPart(item);
   }

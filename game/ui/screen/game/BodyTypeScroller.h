@@ -82,6 +82,8 @@ class BodyTypeItem : public engine::Component {
  private:
   void LoadThumbnail(const std::string& path);
   void Unlocked(const SimpleDoll::Tool::ItemData& item);
+  // Stores the item as unlocked; false (and the player told) when the write failed.
+  static bool StoreUnlock(const SimpleDoll::Tool::ItemData& item);
   std::string thumbPath_;
   std::string slotName_;
   int loadGeneration_ = 0;

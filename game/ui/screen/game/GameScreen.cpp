@@ -333,7 +333,7 @@ void GameScreen::TabChangeTracking(const std::string& left) {
     std::initializer_list<const char*> categories;
     const char* event;
     bool (DataCore::DataBaseManager::*done)() const;
-    void (DataCore::DataBaseManager::*mark)();
+    bool (DataCore::DataBaseManager::*mark)();
   };
   const Group groups[] = {
       {{"02_Hair", "05_Eyes", "07_Mouth"}, "finish_head", &DataCore::DataBaseManager::GetFisnishTabHead,
@@ -474,9 +474,14 @@ void GameScreen::OnClickShuffleButton() {
     });
     return;
   }
-  amountShuffle = std::max(amountShuffle - 1, 0);
+  const int left = std::max(amountShuffle - 1, 0);
+  // A free shuffle is spent only once the smaller count is stored.
+  if (auto* db = Db(); db && !db->SetAmountShuffleCharacter(left)) {
+    UIManager::TellSaveFailed();
+    return;
+  }
+  amountShuffle = left;
   ShowShuffleUI();
-  if (auto* db = Db()) db->SetAmountShuffleCharacter(amountShuffle);
   Shuffle();
 }
 
