@@ -1,0 +1,83 @@
+// Damaged packaged clips: an OGG that is empty, cut short, byte-flipped or not an OGG at all
+// is refused with one log line naming the file and why, and the game stays silent for it.
+// Before the check, a cut or flipped clip decoded to a shorter sound (or to nothing) without
+// a word.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "AudioTestSupport.h"
+#include "engine/audio/AudioClips.h"
+
+namespace engine::audiotest {
+namespace {
+
+std::string Packaged(const std::string& name) {
+  std::ifstream in(std::string(PASTELIA_DATA_DIR) + "/Sounds/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Flipped(std::string s, size_t at) {
+  s[at] = static_cast<char>(s[at] ^ 0x20);
+  return s;
+}
+
+TEST_F(AudioTest, DamagedOggClipsAreRefusedWithOneLine) {
+  const std::string tap = Packaged("Tap.ogg"), music = Packaged("BGM.ogg");
+  if (tap.size() < 1000 || music.size() < 100000) GTEST_SKIP() << "no packaged sounds at " << PASTELIA_DATA_DIR;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"Empty", "", "empty"},
+      {"Header", tap.substr(0, 20), "cut short"},
+      {"FirstPage", tap.substr(0, 58), "cut short"},
+      {"NearlyAll", tap.substr(0, tap.size() - 1), "cut short"},
+      {"LastPageMissing", tap.substr(0, 4000), "cut short"},
+      {"MusicHalf", music.substr(0, music.size() / 2), "cut short"},
+      {"FlippedHeader", Flipped(tap, 40), "CRC"},
+      {"FlippedSound", Flipped(tap, tap.size() - 300), "CRC"},
+      {"FlippedMusic", Flipped(music, music.size() / 3), "CRC"},
+      {"Garbage", std::string(3000, '\x5A'), "not an OGG"},
+      {"OggMagicThenGarbage", "OggS" + std::string(3000, '\x01'), "version"},
+  };
+  for (const auto& c : cases) WriteClip(std::string(c.name) + ".ogg", c.bytes);
+  WriteClip("Whole.ogg", tap);
+  AudioSystem& audio = Open(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogRecorder logs;
+    EXPECT_EQ(AudioClipCache::CheckClip(c.bytes).empty(), false);
+    const AudioHandle h = audio.Play(c.name);
+    EXPECT_FALSE(h);
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find(std::string("Sounds/") + c.name + ".ogg"), std::string::npos) << logs.lines[0];
+    EXPECT_NE(logs.lines[0].find(c.why), std::string::npos) << logs.lines[0];
+    EXPECT_FALSE(audio.Play(c.name)) << "asked again, it stays quiet";
+    EXPECT_EQ(logs.lines.size(), 1u);
+  }
+  EXPECT_EQ(audio.BusyCount(), 0);
+  EXPECT_TRUE(AudioClipCache::CheckClip(tap).empty());
+  EXPECT_TRUE(AudioClipCache::CheckClip(music).empty());
+  EXPECT_TRUE(audio.Play("Whole")) << "the intact clip still plays";
+}
+
+// Every packaged clip passes the check whole.
+TEST(AudioClipCheck, EveryPackagedClipPasses) {
+  const std::filesystem::path sounds = std::filesystem::path(PASTELIA_DATA_DIR) / "Sounds";
+  if (!std::filesystem::is_directory(sounds)) GTEST_SKIP() << "no packaged sounds";
+  int checked = 0;
+  for (const auto& e : std::filesystem::directory_iterator(sounds)) {
+    if (e.path().extension() != ".ogg") continue;
+    EXPECT_EQ(AudioClipCache::CheckClip(Packaged(e.path().filename().string())), "") << e.path();
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
+}  // namespace
+}  // namespace engine::audiotest
