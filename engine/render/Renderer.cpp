@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTarget.h"
@@ -646,9 +648,27 @@ TexturePtr Renderer::CreateTexture(const Bitmap& rgba, std::string name) {
   return t;
 }
 
+namespace {
+
+// The whole file through SDL's stream, which on Android also reaches files inside the package.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    log::Warn("renderer: picture '{}' cannot be read: {}", path, SDL_GetError());
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[64 * 1024];
+  for (size_t n; (n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0;) bytes.append(chunk, n);
+  SDL_RWclose(rw);
+  return bytes;
+}
+
+}  // namespace
+
 TexturePtr Renderer::LoadTexture(const std::string& path) {
   // Read whole and checked before decoding: a cut or forged file is refused, not decoded.
-  const auto bytes = files::ReadFile(path);
+  const auto bytes = ReadWhole(path);
   SDL_Surface* s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;
   if (!s) return nullptr;  // logged, naming the file
   TexturePtr t = CreateTexture(s, path);

@@ -138,7 +138,7 @@ TEST(TextureFile, CutDamagedForgedAndMissingPicturesGiveNoTextureAndOneLine) {
       {"cut.png", png.substr(0, png.size() - 5), "cut short"},
       {"flipped.png", flipped, "CRC"},
       {"forged.png", forged, "larger than the limit"},
-      {"missing.png", "", "No such file"},
+      {"missing.png", "", "cannot be read"},
   };
   for (const auto& c : cases) {
     if (std::string(c.file) != "missing.png") WriteRaw(dir / c.file, c.bytes);
