@@ -62,6 +62,27 @@ std::string CheckOgg(const uint8_t* b, size_t size) {
   return {};
 }
 
+// RIFF chunks from byte 12: each inside the file, "fmt " present, "data" present and whole
+// (SDL's reader plays a cut file up to where it ends, without a word).
+std::string CheckWav(const uint8_t* b, size_t size) {
+  bool format = false;
+  for (size_t pos = 12; pos < size;) {
+    if (size - pos < 8) return fmt::format("it is cut short inside the chunk header at byte {}", pos);
+    const std::string id(reinterpret_cast<const char*>(b + pos), 4);
+    const size_t length = Le32(b + pos + 4);
+    if (length > size - pos - 8)
+      return fmt::format("it is cut short: the '{}' chunk at byte {} needs {} bytes, {} are left", id, pos, length + 8,
+                         size - pos);
+    if (id == "fmt ") format = true;
+    if (id == "data") {
+      if (!format) return "its sound data comes before its format";
+      return length == 0 ? "it holds no sound" : "";
+    }
+    pos += 8 + length + (length & 1);
+  }
+  return format ? "it is cut short (no sound data)" : "it has no format chunk";
+}
+
 // The whole file through SDL's stream (on Android the clips live inside the package);
 // nullopt when it cannot be opened.
 std::optional<std::string> ReadClipFile(const std::string& path) {
@@ -85,7 +106,7 @@ std::string AudioClipCache::CheckClip(std::string_view bytes) {
   const size_t size = bytes.size();
   if (size == 0) return "it is empty (0 bytes)";
   if (size >= 4 && std::memcmp(b, "OggS", 4) == 0) return CheckOgg(b, size);
-  if (size >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return {};
+  if (size >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return CheckWav(b, size);
   return fmt::format("it is not an OGG or WAV clip ({} bytes)", size);
 }
 

@@ -1,5 +1,5 @@
-// Damaged packaged clips: an OGG that is empty, cut short, byte-flipped or not an OGG at all
-// is refused with one log line naming the file and why, and the game stays silent for it.
+// Damaged packaged clips: an OGG (or WAV) that is empty, cut short, byte-flipped or not a
+// clip at all is refused with one log line naming the file and why, and the game stays silent for it.
 // Before the check, a cut or flipped clip decoded to a shorter sound (or to nothing) without
 // a word.
 #include <gtest/gtest.h>
@@ -25,28 +25,34 @@ std::string Flipped(std::string s, size_t at) {
   return s;
 }
 
-TEST_F(AudioTest, DamagedOggClipsAreRefusedWithOneLine) {
+TEST_F(AudioTest, DamagedClipsAreRefusedWithOneLine) {
   const std::string tap = Packaged("Tap.ogg"), music = Packaged("BGM.ogg");
   if (tap.size() < 1000 || music.size() < 100000) GTEST_SKIP() << "no packaged sounds at " << PASTELIA_DATA_DIR;
+  const std::string wav = SineWav(0.2);
   const struct {
     const char* name;
+    const char* ext;
     std::string bytes;
     const char* why;
   } cases[] = {
-      {"Empty", "", "empty"},
-      {"Header", tap.substr(0, 20), "cut short"},
-      {"FirstPage", tap.substr(0, 58), "cut short"},
-      {"NearlyAll", tap.substr(0, tap.size() - 1), "cut short"},
-      {"LastPageMissing", tap.substr(0, 4000), "cut short"},
-      {"MusicHalf", music.substr(0, music.size() / 2), "cut short"},
-      {"FlippedHeader", Flipped(tap, 40), "CRC"},
-      {"FlippedSound", Flipped(tap, tap.size() - 300), "CRC"},
-      {"FlippedMusic", Flipped(music, music.size() / 3), "CRC"},
-      {"Garbage", std::string(3000, '\x5A'), "not an OGG"},
-      {"OggMagicThenGarbage", "OggS" + std::string(3000, '\x01'), "version"},
+      {"Empty", ".ogg", "", "empty"},
+      {"Header", ".ogg", tap.substr(0, 20), "cut short"},
+      {"FirstPage", ".ogg", tap.substr(0, 58), "cut short"},
+      {"NearlyAll", ".ogg", tap.substr(0, tap.size() - 1), "cut short"},
+      {"LastPageMissing", ".ogg", tap.substr(0, 4000), "cut short"},
+      {"MusicHalf", ".ogg", music.substr(0, music.size() / 2), "cut short"},
+      {"FlippedHeader", ".ogg", Flipped(tap, 40), "CRC"},
+      {"FlippedSound", ".ogg", Flipped(tap, tap.size() - 300), "CRC"},
+      {"FlippedMusic", ".ogg", Flipped(music, music.size() / 3), "CRC"},
+      {"Garbage", ".ogg", std::string(3000, '\x5A'), "not an OGG"},
+      {"OggMagicThenGarbage", ".ogg", "OggS" + std::string(3000, '\x01'), "version"},
+      {"WavHalf", ".wav", wav.substr(0, wav.size() / 2), "cut short"},
+      {"WavHeader", ".wav", wav.substr(0, 30), "cut short"},
+      {"WavWithoutData", ".wav", wav.substr(0, 36), "cut short"},
   };
-  for (const auto& c : cases) WriteClip(std::string(c.name) + ".ogg", c.bytes);
+  for (const auto& c : cases) WriteClip(std::string(c.name) + c.ext, c.bytes);
   WriteClip("Whole.ogg", tap);
+  WriteClip("WholeWav.wav", wav);
   AudioSystem& audio = Open(2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +61,7 @@ TEST_F(AudioTest, DamagedOggClipsAreRefusedWithOneLine) {
     const AudioHandle h = audio.Play(c.name);
     EXPECT_FALSE(h);
     ASSERT_EQ(logs.lines.size(), 1u);
-    EXPECT_NE(logs.lines[0].find(std::string("Sounds/") + c.name + ".ogg"), std::string::npos) << logs.lines[0];
+    EXPECT_NE(logs.lines[0].find(std::string("Sounds/") + c.name + c.ext), std::string::npos) << logs.lines[0];
     EXPECT_NE(logs.lines[0].find(c.why), std::string::npos) << logs.lines[0];
     EXPECT_FALSE(audio.Play(c.name)) << "asked again, it stays quiet";
     EXPECT_EQ(logs.lines.size(), 1u);
@@ -63,7 +69,9 @@ TEST_F(AudioTest, DamagedOggClipsAreRefusedWithOneLine) {
   EXPECT_EQ(audio.BusyCount(), 0);
   EXPECT_TRUE(AudioClipCache::CheckClip(tap).empty());
   EXPECT_TRUE(AudioClipCache::CheckClip(music).empty());
-  EXPECT_TRUE(audio.Play("Whole")) << "the intact clip still plays";
+  EXPECT_TRUE(AudioClipCache::CheckClip(wav).empty());
+  EXPECT_TRUE(audio.Play("Whole")) << "the intact clips still play";
+  EXPECT_TRUE(audio.Play("WholeWav"));
 }
 
 // Every packaged clip passes the check whole.
