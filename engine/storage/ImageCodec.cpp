@@ -200,7 +200,9 @@ bool IsFrameMarker(uint8_t m) {
 }
 
 void InspectJpeg(const uint8_t* b, size_t size, PictureInfo& info) {
+  constexpr int kMaxJpegScans = 100;
   bool sawFrame = false, sawScan = false;
+  int scans = 0;
   size_t pos = 2;
   for (;;) {
     if (pos >= size) {
@@ -248,6 +250,12 @@ void InspectJpeg(const uint8_t* b, size_t size, PictureInfo& info) {
     if (marker != 0xDA) continue;
     if (!sawFrame) {
       info.problem = "a scan comes before any frame header";
+      return;
+    }
+    // A progressive picture has a dozen scans or so; a small file of thousands makes the
+    // decoder go over the whole picture once for each.
+    if (++scans > kMaxJpegScans) {
+      info.problem = fmt::format("it has more than {} scans", kMaxJpegScans);
       return;
     }
     sawScan = true;

@@ -37,7 +37,7 @@ constexpr int64_t kMaxPicturePixels = 64'000'000;
 // stream that ends inside a chunk and allocates whatever a header claims. PNG: signature,
 // IHDR first, every chunk inside the file with a matching CRC, IDAT present, IEND reached.
 // JPEG: start marker, every segment inside the file, a frame header before the first scan,
-// scan data and the end marker. Either: a size of at least 1 x 1 within the limits above.
+// scan data (at most 100 scans) and the end marker. Either: a size of at least 1 x 1 within the limits above.
 PictureInfo Inspect(std::string_view bytes);
 const char* FormatName(PictureFormat format);
 

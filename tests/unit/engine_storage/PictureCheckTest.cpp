@@ -54,6 +54,15 @@ std::string JpegClaiming(uint16_t w, uint16_t h) {
   return std::string("\xFF\xD8", 2) + sof + sos + std::string("\x12\x34\x56", 3) + std::string("\xFF\xD9", 2);
 }
 
+// A small frame followed by `scans` scans of a byte each.
+std::string ManyScans(int scans) {
+  std::string jpeg = JpegClaiming(8, 8);
+  jpeg.resize(jpeg.size() - 2);  // the end marker
+  const std::string sos = std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) + "\x55";
+  for (int i = 1; i < scans; ++i) jpeg += sos;
+  return jpeg + std::string("\xFF\xD9", 2);
+}
+
 Bitmap Noise(int w, int h) {
   Bitmap img;
   img.Resize(w, h);
@@ -159,6 +168,7 @@ TEST(PictureCheck, DamagedBytesAreRefused) {
       {"jpeg marker replaced by data", flipped(jpeg, 2)},
       {"jpeg without a frame", std::string("\xFF\xD8\xFF\xD9", 4)},
       {"jpeg of zero height", JpegClaiming(10, 0)},
+      {"jpeg of a thousand scans", ManyScans(1000)},
   };
   for (const auto& c : cases) {
     LogRecorder logs;
@@ -201,6 +211,7 @@ TEST(PictureCheck, SizesBeyondTheLimitAreRefusedFromTheHeader) {
   }
   // A header of a size the decoder can hold that has too little data still fails cleanly.
   EXPECT_FALSE(codec::Decode(PngClaiming(64, 64)));
+  EXPECT_TRUE(codec::Inspect(ManyScans(100)).Ok()) << "progressive pictures have a dozen scans";
 }
 
 TEST(PictureCheck, TheLargestContentPictureDecodes) {
