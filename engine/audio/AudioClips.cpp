@@ -31,9 +31,13 @@ uint32_t OggCrc(const uint8_t* p, size_t n, uint32_t crc = 0) {
 
 std::string CheckOgg(const uint8_t* b, size_t size) {
   constexpr size_t kHeader = 27;
+  // Clips are decoded whole into memory; the game's longest track is under two minutes.
+  constexpr double kMaxSeconds = 600;
   size_t pos = 0;
   int pages = 0;
   uint8_t lastFlags = 0;
+  uint32_t rate = 0;
+  int64_t lastGranule = -1;
   while (pos < size) {
     if (size - pos < kHeader) return fmt::format("it is cut short inside the page header at byte {}", pos);
     if (std::memcmp(b + pos, "OggS", 4) != 0) return fmt::format("byte {} should start a page but does not", pos);
@@ -53,12 +57,19 @@ std::string CheckOgg(const uint8_t* b, size_t size) {
     if (crc != Le32(b + pos + 22)) return fmt::format("the page at byte {} fails its CRC (damaged data)", pos);
     const uint8_t flags = b[pos + 5];
     if (pages == 0 && !(flags & 0x02)) return "its first page does not open a stream";
+    // The Vorbis identification header opens the first page: "\x01vorbis", version, channels, rate.
+    const uint8_t* packet = b + pos + kHeader + segments;
+    if (pages == 0 && body >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0) rate = Le32(packet + 12);
     lastFlags = flags;
+    lastGranule = static_cast<int64_t>(uint64_t(Le32(b + pos + 6)) | uint64_t(Le32(b + pos + 10)) << 32);
     ++pages;
     pos += length;
   }
   if (pages == 0) return "it is empty (0 bytes)";
   if (!(lastFlags & 0x04)) return "it is cut short (its last page does not end the stream)";
+  if (rate > 0 && lastGranule > 0 && double(lastGranule) / rate > kMaxSeconds)
+    return fmt::format("it claims {:.0f} minutes of sound, more than the limit of {:.0f}", double(lastGranule) / rate / 60,
+                       kMaxSeconds / 60);
   return {};
 }
 

@@ -52,7 +52,8 @@ class AudioClipCache {
 
   // Why a clip file's bytes must not be decoded, or empty when they may. OGG: every page
   // whole, its CRC right, the stream opened on the first page and closed on the last (a cut
-  // file decodes silently to a shorter sound, or to nothing). WAV: the RIFF/WAVE header, and
+  // file decodes silently to a shorter sound, or to nothing), at most ten minutes long (a
+  // clip is decoded whole into memory). WAV: the RIFF/WAVE header, and
   // its chunks inside the file up to a whole sound data chunk.
   static std::string CheckClip(std::string_view bytes);
 

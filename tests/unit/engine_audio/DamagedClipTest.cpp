@@ -20,6 +20,21 @@ std::string Packaged(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The clip with its last page's sample position set to `frames`, the page's CRC made to match:
+// a small file claiming a long sound.
+std::string ClaimingFrames(std::string ogg, uint64_t frames) {
+  const size_t last = ogg.rfind("OggS");
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>(frames >> (8 * i));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+  uint32_t crc = 0;
+  for (size_t i = last; i < ogg.size(); ++i) {
+    crc ^= uint32_t(static_cast<uint8_t>(ogg[i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
+  return ogg;
+}
+
 std::string Flipped(std::string s, size_t at) {
   s[at] = static_cast<char>(s[at] ^ 0x20);
   return s;
@@ -46,6 +61,7 @@ TEST_F(AudioTest, DamagedClipsAreRefusedWithOneLine) {
       {"FlippedMusic", ".ogg", Flipped(music, music.size() / 3), "CRC"},
       {"Garbage", ".ogg", std::string(3000, '\x5A'), "not an OGG"},
       {"OggMagicThenGarbage", ".ogg", "OggS" + std::string(3000, '\x01'), "version"},
+      {"AnHourLong", ".ogg", ClaimingFrames(tap, 44100ull * 3600), "60 minutes"},
       {"WavHalf", ".wav", wav.substr(0, wav.size() / 2), "cut short"},
       {"WavHeader", ".wav", wav.substr(0, 30), "cut short"},
       {"WavWithoutData", ".wav", wav.substr(0, 36), "cut short"},
@@ -70,6 +86,7 @@ TEST_F(AudioTest, DamagedClipsAreRefusedWithOneLine) {
   EXPECT_TRUE(AudioClipCache::CheckClip(tap).empty());
   EXPECT_TRUE(AudioClipCache::CheckClip(music).empty());
   EXPECT_TRUE(AudioClipCache::CheckClip(wav).empty());
+  EXPECT_TRUE(AudioClipCache::CheckClip(ClaimingFrames(tap, 44100ull * 540)).empty()) << "nine minutes pass";
   EXPECT_TRUE(audio.Play("Whole")) << "the intact clips still play";
   EXPECT_TRUE(audio.Play("WholeWav"));
 }
