@@ -1,5 +1,6 @@
 // Damaged packaged pictures through the asynchronous loader: each is refused on the worker
-// with one log line naming it, its callback never runs, and the loader still shuts down. A PNG
+// with one log line naming it (however often it is asked for), its callback never runs, and
+// the loader still shuts down. A PNG
 // cut inside an ancillary chunk used to spin inside the decoder on a worker, so quitting hung
 // in the join (the binary's CTest timeout turns that into a failure).
 #include <gtest/gtest.h>
@@ -71,6 +72,20 @@ TEST(DamagedPicture, EachIsRefusedWithOneLineAndTheLoaderStillQuits) {
       ASSERT_EQ(logs.lines.size(), 1u);
       EXPECT_NE(logs.lines[0].find(c.file), std::string::npos) << logs.lines[0];
       EXPECT_NE(logs.lines[0].find(c.why), std::string::npos) << logs.lines[0];
+    }
+    // Asked again, at the same or another size (a screen coming back), each stays quiet.
+    {
+      LogCapture logs;
+      int calls = 0;
+      for (const auto& c : cases) {
+        loader.Load({c.file}, [&](const TexturePtr&) { ++calls; });
+        loader.Load({c.file, 540, 960}, [&](const TexturePtr&) { ++calls; });
+      }
+      loader.WaitForDecodes();
+      loader.Pump();
+      EXPECT_EQ(calls, 0);
+      EXPECT_EQ(loader.Pending(), 0u);
+      EXPECT_TRUE(logs.lines.empty()) << logs.lines.size() << " lines, the first: " << logs.lines.front();
     }
     int good = 0;
     loader.Load({"UI/good.png"}, [&](const TexturePtr& t) { good += t && t->Width() == 32; });
