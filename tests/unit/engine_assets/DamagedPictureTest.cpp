@@ -51,7 +51,7 @@ TEST(DamagedPicture, EachIsRefusedWithOneLineAndTheLoaderStillQuits) {
       {"UI/forged.png", forged, "CRC"},
       {"Background/cut.jpg", jpeg.substr(0, jpeg.size() / 2), "cut short"},
       {"Background/text.jpg", "not a picture", "not a PNG or JPEG"},
-      {"UI/missing.png", "", "cannot read"},
+      {"UI/missing.png", "", "No such file"},
   };
   for (const auto& c : cases)
     if (std::string(c.file) != "UI/missing.png") dir.Write(c.file, c.bytes);
