@@ -14,6 +14,7 @@
 #include "engine/assets/AsyncLoader.h"
 #include "engine/assets/Picture.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/storage/ImageCodec.h"
 
 namespace engine {
 namespace {
@@ -142,6 +143,37 @@ void BM_UploadOne(benchmark::State& state) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_UploadOne)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The layout check every decode starts with (for a PNG, a CRC pass over the file), beside the
+// decode it guards: a 2048 x 2048 PNG with gradients and grain, the size of a doll page.
+void BM_CheckBeforeDecode(benchmark::State& state) {
+  static const std::string png = [] {
+    Bitmap img;
+    img.Resize(2048, 2048);
+    uint32_t seed = 3;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        uint8_t* p = img.Pixel(x, y);
+        p[0] = uint8_t(x / 8 + (seed >> 29));
+        p[1] = uint8_t(y / 8);
+        p[2] = 180;
+        p[3] = uint8_t((x + y) % 256 < 200 ? 255 : 0);
+      }
+    return codec::EncodePng(img).value_or(std::string());
+  }();
+  for (auto _ : state) {
+    if (state.range(0)) {
+      auto img = codec::Decode(png, "bench");
+      benchmark::DoNotOptimize(img);
+    } else {
+      benchmark::DoNotOptimize(codec::Inspect(png));
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(png.size()));
+  state.SetLabel((state.range(0) ? "check + decode, " : "check only, ") + std::to_string(png.size() / 1024) + " kB PNG");
+}
+BENCHMARK(BM_CheckBeforeDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL_image.h>
@@ -69,6 +70,9 @@ struct AsyncLoader::Core {
   // Main thread only.
   std::unordered_map<std::string, JobPtr> inflight;  // by cache key, until delivered
   std::unordered_map<LoadId, JobPtr> byId;
+  // Paths whose read or decode failed (logged then): packaged files do not change while the
+  // game runs, so a later request fails at once instead of logging the same fault again.
+  std::unordered_set<std::string> failedPaths;
   LoadId nextId = 1;
   double msPerMB = 0.5;  // running estimate of the upload cost, for the frame budget
 
@@ -175,6 +179,7 @@ LoadId AsyncLoader::Load(LoadRequest request, TextureCallback done) {
   const LoadId id = c.nextId++;
   Waiter w{id, std::move(done), request.owner, request.hasOwner, false};
   const std::string key = CacheKey(request);
+  if (c.failedPaths.count(request.path)) return id;  // failed before, and said why
 
   if (request.useCache && c.cache) {
     if (TexturePtr hit = c.cache->Find(key)) {
@@ -272,6 +277,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       }
       continue;
     }
+    if (!job->ok && !job->cached) c.failedPaths.insert(job->path);
     if (!job->ok || live.empty()) {  // failures were logged where they happened
       if (!job->pixels.rgba.empty()) c.Discard(std::move(job->pixels.rgba));
       continue;

@@ -6,7 +6,8 @@
 // over several frames instead of stalling one. The first upload of a frame always goes, so loads
 // never starve; the per-request size limit is what keeps that one upload small.
 //
-// A failed load (missing file, corrupt data, no texture) logs and calls nothing. A load whose
+// A failed load (missing file, corrupt data, no texture) logs and calls nothing; a file that
+// could not be read or decoded is remembered, and later requests for it fail without a word. A load whose
 // owner (a life token, e.g. an Object's) has expired, or that was cancelled, calls nothing either.
 // Callbacks never run inside Load(): at the earliest on the next Pump().
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -23,10 +25,15 @@ bool IsDir(const std::string& p) {
 }
 
 // Reads a whole stream; SDL_RWsize may be unknown (-1) for some streams, so read in chunks.
+// On failure `why` says what went wrong.
 template <typename Buffer>
-bool ReadAll(const std::string& path, Buffer& out) {
+bool ReadAll(const std::string& path, Buffer& out, std::string& why) {
+  errno = 0;
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return false;
+  if (!rw) {
+    why = errno ? std::strerror(errno) : SDL_GetError();
+    return false;
+  }
   const Sint64 size = SDL_RWsize(rw);
   if (size > 0) out.reserve(static_cast<size_t>(size));
   char chunk[64 * 1024];
@@ -115,8 +122,9 @@ std::optional<std::string> DataFolder::ReadText(std::string_view relPath) const 
   const auto full = Resolve(relPath);
   if (!full) return std::nullopt;
   std::string text;
-  if (IsDir(*full) || !ReadAll(*full, text)) {
-    log::Warn("data folder: cannot read '{}'", *full);
+  std::string why = "it is a folder";
+  if (IsDir(*full) || !ReadAll(*full, text, why)) {
+    log::Warn("data folder: cannot read '{}': {}", *full, why);
     return std::nullopt;
   }
   return text;
@@ -126,8 +134,9 @@ std::optional<std::vector<uint8_t>> DataFolder::ReadBytes(std::string_view relPa
   const auto full = Resolve(relPath);
   if (!full) return std::nullopt;
   std::vector<uint8_t> bytes;
-  if (IsDir(*full) || !ReadAll(*full, bytes)) {
-    log::Warn("data folder: cannot read '{}'", *full);
+  std::string why = "it is a folder";
+  if (IsDir(*full) || !ReadAll(*full, bytes, why)) {
+    log::Warn("data folder: cannot read '{}': {}", *full, why);
     return std::nullopt;
   }
   return bytes;

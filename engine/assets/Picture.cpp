@@ -1,39 +1,18 @@
 #include "engine/assets/Picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Log.h"
+#include "engine/storage/ImageCodec.h"
 
 namespace engine {
 
 bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Bitmap& out) {
   out = Bitmap{};
-  if (!data || size == 0) {
-    log::Warn("picture '{}' is empty", what);
-    return false;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!loaded) {
-    log::Error("picture '{}' cannot be decoded: {}", what, IMG_GetError());
-    return false;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    log::Error("picture '{}' cannot be converted to RGBA: {}", what, SDL_GetError());
-    return false;
-  }
-  out.Resize(rgba->w, rgba->h);
-  const size_t row = static_cast<size_t>(rgba->w) * 4;
-  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y) std::memcpy(out.Pixel(0, y), src + static_cast<size_t>(y) * rgba->pitch, row);
-  SDL_FreeSurface(rgba);
+  auto image = codec::Decode(std::string_view(reinterpret_cast<const char*>(data), data ? size : 0), what);
+  if (!image) return false;  // logged, naming `what`
+  out = std::move(*image);
   return true;
 }
 

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Decodes PNG, JPEG (or any format SDL_image knows) by content into RGBA. False, with a log
-// line naming `what`, for empty or corrupt data.
+// Decodes PNG or JPEG by content into RGBA (codec::Decode: the layout and size are checked
+// first). False, with one log line naming `what`, for empty, damaged or oversized pictures.
 bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Bitmap& out);
 inline bool DecodePicture(const std::vector<uint8_t>& bytes, std::string_view what, Bitmap& out) {
   return DecodePicture(bytes.data(), bytes.size(), what, out);

@@ -4,7 +4,8 @@
 // A clip is decoded once into the open device's format, so loading needs an open device:
 // AudioSystem owns the cache and only asks it while the device is open. A name that has no
 // file, or a file that does not decode, is logged once and answers null from then on, so a
-// sound played every tap does not flood the log.
+// sound played every tap does not flood the log. A file is checked before it reaches the
+// decoder (CheckClip), so a cut or damaged clip is refused with the reason, never half played.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ class AudioClipCache {
 
   // True for names that stay inside the Sounds folder (no separators climbing out, no NULs).
   static bool IsSafeName(std::string_view name);
+
+  // Why a clip file's bytes must not be decoded, or empty when they may. OGG: every page
+  // whole, its CRC right, the stream opened on the first page and closed on the last (a cut
+  // file decodes silently to a shorter sound, or to nothing), at most ten minutes long (a
+  // clip is decoded whole into memory). WAV: the RIFF/WAVE header, and
+  // its chunks inside the file up to a whole sound data chunk.
+  static std::string CheckClip(std::string_view bytes);
 
  private:
   std::shared_ptr<const AudioClip> Load(const std::string& name) const;

@@ -1,13 +1,14 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 
 namespace engine {
 
@@ -647,12 +648,29 @@ TexturePtr Renderer::CreateTexture(const Bitmap& rgba, std::string name) {
   return t;
 }
 
-TexturePtr Renderer::LoadTexture(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    log::Warn("renderer: picture '{}' could not be read: {}", path, IMG_GetError());
-    return nullptr;
+namespace {
+
+// The whole file through SDL's stream, which on Android also reaches files inside the package.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    log::Warn("renderer: picture '{}' cannot be read: {}", path, SDL_GetError());
+    return std::nullopt;
   }
+  std::string bytes;
+  char chunk[64 * 1024];
+  for (size_t n; (n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0;) bytes.append(chunk, n);
+  SDL_RWclose(rw);
+  return bytes;
+}
+
+}  // namespace
+
+TexturePtr Renderer::LoadTexture(const std::string& path) {
+  // Read whole and checked before decoding: a cut or forged file is refused, not decoded.
+  const auto bytes = ReadWhole(path);
+  SDL_Surface* s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;
+  if (!s) return nullptr;  // logged, naming the file
   TexturePtr t = CreateTexture(s, path);
   SDL_FreeSurface(s);
   return t;
@@ -702,27 +720,17 @@ bool Renderer::ReadRgba(std::vector<uint8_t>& px, int& w, int& h) {
 }
 
 bool Renderer::SaveScreenshot(const std::string& pngPath) {
-  std::vector<uint8_t> px;
-  int w = 0, h = 0;
-  if (!ReadRgba(px, w, h)) {
+  Bitmap shot;
+  if (!ReadPixels(shot)) {
     log::Error("renderer: screenshot '{}': nothing to read back", pngPath);
     return false;
   }
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    log::Error("renderer: screenshot surface: {}", SDL_GetError());
-    return false;
-  }
-  const int rc = IMG_SavePNG(s, pngPath.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    log::Error("renderer: screenshot '{}' could not be written: {}", pngPath, IMG_GetError());
-    return false;
-  }
-  return true;
+  const size_t slash = pngPath.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !files::CreateFolder(pngPath.substr(0, slash))) return false;
+  // Encoded in memory and written atomically: a full disk leaves the previous file, never a
+  // cut one. Both steps log their own failure.
+  const auto png = codec::EncodePng(shot);
+  return png && files::WriteFileAtomic(pngPath, *png);
 }
 
 // ---- render targets ------------------------------------------------------------------------

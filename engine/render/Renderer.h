@@ -81,7 +81,8 @@ class Renderer {
   // Copies the surface (any format); the caller keeps and frees it.
   TexturePtr CreateTexture(SDL_Surface* surface, std::string name);
   TexturePtr CreateTexture(const Bitmap& rgba, std::string name);
-  // Decodes by content (PNG, JPEG...); null and a log line on failure.
+  // Decodes by content (PNG or JPEG, checked first: codec::Inspect); null and one log line
+  // naming the file on failure.
   TexturePtr LoadTexture(const std::string& path);
   // Takes ownership of a texture made on this renderer (null stays null).
   TexturePtr AdoptTexture(SDL_Texture* texture, std::string name);
@@ -89,6 +90,8 @@ class Renderer {
   // ---- read-back -----------------------------------------------------------------------
   // RGBA of the current target: a pushed render target, else the last frame drawn.
   bool ReadPixels(Bitmap& out);
+  // The last frame as a PNG, written atomically (a failed write keeps any earlier file);
+  // false with a log line when nothing can be read back, encoded or written.
   bool SaveScreenshot(const std::string& pngPath);
 
   // ---- render targets ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -174,6 +175,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if (!SyncFolder(folder)) log::Warn("files: fsync of folder {} failed: {}", folder, std::strerror(errno));
   return true;
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool DeleteFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;

@@ -32,6 +32,11 @@ std::optional<std::string> ReadFile(const std::string& path, bool quietIfMissing
 // file is removed, and false is returned with a log line.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which kills the
+// process without a word. Ignored, the write fails with EFBIG and is handled like a full disk.
+// Process-wide: the program calls it once at start-up.
+void IgnoreFileSizeSignal();
+
 // Removes a file; true when it is gone afterwards (a missing file counts as removed).
 bool DeleteFile(const std::string& path);
 

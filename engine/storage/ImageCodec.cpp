@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -101,22 +103,242 @@ std::optional<std::string> Encode(const Bitmap& image, const char* what, Save sa
 
 }  // namespace
 
-std::optional<Bitmap> Decode(std::string_view bytes) {
-  InitOnce();
-  if (bytes.empty()) {
-    log::Warn("codec: nothing to decode (0 bytes)");
-    return std::nullopt;
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+// The CRC-32 of PNG chunks (reflected 0xEDB88320), eight bytes a step from eight tables: the
+// check reads every byte of a picture before it is decoded, so this pass must stay cheap.
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  static const auto t = [] {
+    std::array<std::array<uint32_t, 256>, 8> tables{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      tables[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; ++i)
+      for (int k = 1; k < 8; ++k) tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    return tables;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (; n >= 8; p += 8, n -= 8) {
+    const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    const uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+        t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
   }
+  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// A problem when the size is not one the game accepts.
+std::string SizeProblem(int64_t w, int64_t h) {
+  if (w <= 0 || h <= 0) return fmt::format("its header gives a size of {} x {}", w, h);
+  if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+    return fmt::format("{} x {} is larger than the limit ({} on a side, {} pixels)", w, h, kMaxPictureSide,
+                       kMaxPicturePixels);
+  return {};
+}
+
+std::string ChunkName(const uint8_t* p) {
+  std::string name;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(p[i]);
+    name += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? std::string(1, c) : fmt::format("\\x{:02x}", p[i]);
+  }
+  return name;
+}
+
+void InspectPng(const uint8_t* b, size_t size, PictureInfo& info) {
+  bool sawData = false;
+  size_t pos = 8;
+  for (bool first = true;; first = false) {
+    if (pos == size) {
+      info.problem = "it is cut short (no IEND chunk)";
+      return;
+    }
+    if (size - pos < 12) {
+      info.problem = fmt::format("it is cut short inside a chunk header at byte {}", pos);
+      return;
+    }
+    const uint32_t length = Be32(b + pos);
+    const std::string type = ChunkName(b + pos + 4);
+    if (length > size - pos - 12) {
+      info.problem = fmt::format("it is cut short: chunk {} at byte {} needs {} bytes, {} are left", type, pos,
+                                 uint64_t(length) + 12, size - pos);
+      return;
+    }
+    if (Crc32(b + pos + 4, length + 4) != Be32(b + pos + 8 + length)) {
+      info.problem = fmt::format("chunk {} at byte {} fails its CRC (damaged data)", type, pos);
+      return;
+    }
+    if (first) {
+      if (type != "IHDR" || length != 13) {
+        info.problem = fmt::format("its first chunk is {} of {} bytes, not the 13-byte IHDR", type, length);
+        return;
+      }
+      info.width = static_cast<int>(std::min<uint32_t>(Be32(b + pos + 8), INT32_MAX));
+      info.height = static_cast<int>(std::min<uint32_t>(Be32(b + pos + 12), INT32_MAX));
+      info.problem = SizeProblem(Be32(b + pos + 8), Be32(b + pos + 12));
+      if (!info.Ok()) return;
+    } else if (type == "IHDR") {
+      info.problem = fmt::format("a second IHDR chunk at byte {}", pos);
+      return;
+    }
+    if (type == "IDAT") sawData = true;
+    if (type == "IEND") break;  // anything after it is never read
+    pos += 12 + length;
+  }
+  if (!sawData) info.problem = "it has no image data (no IDAT chunk)";
+}
+
+bool IsFrameMarker(uint8_t m) {
+  // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+void InspectJpeg(const uint8_t* b, size_t size, PictureInfo& info) {
+  constexpr int kMaxJpegScans = 100;
+  bool sawFrame = false, sawScan = false;
+  int scans = 0;
+  size_t pos = 2;
+  for (;;) {
+    if (pos >= size) {
+      info.problem = "it is cut short (no end marker)";
+      return;
+    }
+    if (b[pos] != 0xFF) {
+      info.problem = fmt::format("byte {} should start a marker but is 0x{:02x}", pos, b[pos]);
+      return;
+    }
+    while (pos < size && b[pos] == 0xFF) ++pos;  // fill bytes
+    if (pos >= size) {
+      info.problem = "it is cut short (no end marker)";
+      return;
+    }
+    const uint8_t marker = b[pos++];
+    if (marker == 0xD9) break;                                   // EOI
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD8 || marker == 0x00) {
+      info.problem = fmt::format("an unexpected marker 0xff{:02x} at byte {}", marker, pos - 2);
+      return;
+    }
+    if (size - pos < 2) {
+      info.problem = fmt::format("it is cut short inside the segment 0xff{:02x} at byte {}", marker, pos - 2);
+      return;
+    }
+    const size_t length = Be16(b + pos);
+    if (length < 2 || length > size - pos) {
+      info.problem = fmt::format("it is cut short: the segment 0xff{:02x} at byte {} needs {} bytes, {} are left", marker,
+                                 pos - 2, length + 2, size - pos + 2);
+      return;
+    }
+    if (IsFrameMarker(marker)) {
+      if (length < 8) {
+        info.problem = fmt::format("its frame header at byte {} is {} bytes long", pos - 2, length);
+        return;
+      }
+      info.height = Be16(b + pos + 3);
+      info.width = Be16(b + pos + 5);
+      info.problem = SizeProblem(info.width, info.height);
+      if (!info.Ok()) return;
+      sawFrame = true;
+    }
+    pos += length;
+    if (marker != 0xDA) continue;
+    if (!sawFrame) {
+      info.problem = "a scan comes before any frame header";
+      return;
+    }
+    // A progressive picture has a dozen scans or so; a small file of thousands makes the
+    // decoder go over the whole picture once for each.
+    if (++scans > kMaxJpegScans) {
+      info.problem = fmt::format("it has more than {} scans", kMaxJpegScans);
+      return;
+    }
+    sawScan = true;
+    // Entropy-coded data runs to the next marker; FF 00 is a stuffed byte, FF D0..D7 a restart.
+    for (;;) {
+      const void* ff = std::memchr(b + pos, 0xFF, size - pos);
+      if (!ff) {
+        pos = size;
+        break;
+      }
+      pos = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b);
+      if (pos + 1 >= size) {
+        pos = size;
+        break;
+      }
+      const uint8_t next = b[pos + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        pos += 2;
+      } else if (next == 0xFF) {
+        ++pos;
+      } else {
+        break;  // a marker: the loop above reads it
+      }
+    }
+  }
+  if (!sawFrame) info.problem = "it has no frame header";
+  else if (!sawScan) info.problem = "it has no scan data";
+}
+
+}  // namespace
+
+const char* FormatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Png: return "PNG";
+    case PictureFormat::Jpeg: return "JPEG";
+    case PictureFormat::Unknown: break;
+  }
+  return "unknown";
+}
+
+PictureInfo Inspect(std::string_view bytes) {
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PictureInfo info;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t size = bytes.size();
+  if (size == 0) {
+    info.problem = "it is empty (0 bytes)";
+  } else if (size >= 8 && std::memcmp(b, kPngSignature, 8) == 0) {
+    info.format = PictureFormat::Png;
+    InspectPng(b, size, info);
+  } else if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+    info.format = PictureFormat::Jpeg;
+    InspectJpeg(b, size, info);
+  } else {
+    info.problem = fmt::format("it is not a PNG or JPEG picture ({} bytes)", size);
+  }
+  return info;
+}
+
+SDL_Surface* DecodeSurface(std::string_view bytes, std::string_view what) {
+  const PictureInfo info = Inspect(bytes);
+  if (!info.Ok()) {
+    log::Warn("picture '{}' cannot be decoded: {}", what, info.problem);
+    return nullptr;
+  }
+  InitOnce();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {
-    log::Warn("codec: cannot decode {} bytes: {}", bytes.size(), IMG_GetError());
-    return std::nullopt;
+    log::Warn("picture '{}' ({}, {} x {}) cannot be decoded: {}", what, FormatName(info.format), info.width,
+              info.height, IMG_GetError());
+    return nullptr;
   }
+  return loaded;
+}
+
+std::optional<Bitmap> Decode(std::string_view bytes, std::string_view what) {
+  SDL_Surface* loaded = DecodeSurface(bytes, what);
+  if (!loaded) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) {
-    log::Warn("codec: cannot convert a decoded picture to RGBA: {}", SDL_GetError());
+    log::Warn("picture '{}' cannot be converted to RGBA: {}", what, SDL_GetError());
     return std::nullopt;
   }
   Bitmap image;
@@ -132,11 +354,9 @@ std::optional<Bitmap> Decode(std::string_view bytes) {
 }
 
 std::optional<Bitmap> DecodeFile(const std::string& path) {
-  const auto bytes = files::ReadFile(path);
+  const auto bytes = files::ReadFile(path);  // logs why it cannot be read
   if (!bytes) return std::nullopt;
-  auto image = Decode(*bytes);
-  if (!image) log::Warn("codec: {} is not a picture SDL_image can read", path);
-  return image;
+  return Decode(*bytes, path);
 }
 
 std::optional<std::string> EncodeJpeg(const Bitmap& image, int quality) {

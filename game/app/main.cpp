@@ -19,6 +19,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 #include "engine/testing/Driver.h"
 #include "engine/testing/ScriptRunner.h"
 #include "game/app/Boot.h"
@@ -51,6 +52,7 @@ double MsSinceProcessStart(std::chrono::steady_clock::time_point mainEntry) {
 
 int main(int argc, char** argv) {
   const auto mainEntry = std::chrono::steady_clock::now();
+  engine::files::IgnoreFileSizeSignal();  // a full disk fails the write, not the game
   engine::CommandLine cl = game::MakeCommandLine();
   if (!cl.Parse(argc, argv)) {
     std::fprintf(stderr, "pastelia: %s\n\n%s", cl.error().c_str(), cl.Usage().c_str());

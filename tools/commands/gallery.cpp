@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "tools/ToolRegistry.h"
 
 namespace {
@@ -87,11 +89,10 @@ void Checker(SDL_Surface* s, SDL_Rect r) {
 
 // Scales the picture into the box with linear filtering and blends it on.
 bool Place(SDL_Surface* sheet, const fs::path& file, SDL_Rect box) {
-  SDL_Surface* raw = IMG_Load(file.string().c_str());
-  if (!raw) {
-    std::fprintf(stderr, "gallery: cannot read %s: %s\n", file.string().c_str(), IMG_GetError());
-    return false;
-  }
+  // Checked before decoding (codec::Inspect): a cut file is refused, not decoded for ever.
+  const auto bytes = engine::files::ReadFile(file.string());
+  SDL_Surface* raw = bytes ? engine::codec::DecodeSurface(*bytes, file.string()) : nullptr;
+  if (!raw) return false;  // logged, naming the file
   SDL_Surface* src = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   if (!src) return false;

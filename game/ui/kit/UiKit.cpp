@@ -58,10 +58,13 @@ engine::SpritePtr Picture(engine::World& world, const std::string& relPath) {
       }
     }
   }
+  if (s.missing.count(relPath)) return nullptr;  // tried and logged once
   auto path = data->Resolve(relPath);
-  engine::TexturePtr tex = path && data->Exists(relPath) ? renderer->LoadTexture(*path) : nullptr;
+  const bool exists = path && data->Exists(relPath);
+  engine::TexturePtr tex = exists ? renderer->LoadTexture(*path) : nullptr;
   if (!tex) {
-    if (s.missing.insert(relPath).second) engine::log::Warn("interface picture {} is missing", relPath);
+    // A file that is there but does not decode was logged, with the reason, by the renderer.
+    if (s.missing.insert(relPath).second && !exists) engine::log::Warn("interface picture {} is missing", relPath);
     return nullptr;
   }
   auto sprite = engine::Sprite::Whole(tex, relPath);
