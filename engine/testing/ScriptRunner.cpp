@@ -110,6 +110,18 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
     d.Frame();
     return true;
   });
+  Add("hover", [](Driver& d, const std::string& a, std::string* why) { return d.Hover(a, why); });
+  Add("expect pointer", [](Driver& d, const std::string& a, std::string* why) {
+    if (a != "hand" && a != "arrow") return *why = "expect pointer hand|arrow", false;
+    const bool hand = d.app().PointerShowsHand();
+    if (hand == (a == "hand")) return true;
+    return *why = std::string("the pointer shows ") + (hand ? "a hand" : "an arrow"), false;
+  });
+  Add("expect fullscreen", [](Driver& d, const std::string& a, std::string* why) {
+    if (a != "on" && a != "off") return *why = "expect fullscreen on|off", false;
+    if (d.app().Fullscreen() == (a == "on")) return true;
+    return *why = std::string("fullscreen is ") + (d.app().Fullscreen() ? "on" : "off"), false;
+  });
   Add("screenshot", [this](Driver& d, const std::string& a, std::string* why) {
     if (a.empty()) return *why = "screenshot needs a file", false;
     const std::string path = ResolveOutput(a);

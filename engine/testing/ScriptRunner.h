@@ -5,7 +5,8 @@
 //
 // Built in: wait SECONDS | frames N | tap NODE | tap-xy X Y | type TEXT |
 //           expect active NODE | expect inactive NODE | expect none NODE | expect text NODE "TEXT" |
-//           focus lost|gained | pause on|off | screenshot FILE | dump-tree
+//           focus lost|gained | pause on|off | screenshot FILE | dump-tree |
+//           hover NODE | expect pointer hand|arrow | expect fullscreen on|off
 // NODE is the rest of the line (names may hold spaces), or what stands before a quoted text.
 #include <functional>
 #include <map>

@@ -147,6 +147,33 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
 
 void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
 
+bool ScrollRect::OnScroll(const PointerEvent& e) {
+  Node* c = content.Get();
+  if (!c || !IsActiveAndEnabled() || dragging_) return false;
+  Vec2 notches = e.scrollDelta;
+  if (horizontal && !vertical && notches.x == 0) notches.x = -notches.y;  // wheel down: to the right
+  // Wheel up shows what is above: the content moves down (and right shows what is to the right).
+  const Vec2 move{horizontal ? -notches.x * wheelStep : 0, vertical ? -notches.y * wheelStep : 0};
+  if (move == Vec2{}) return false;
+  layout::EnsureLayout(*c);
+  const bool glide = inertia && decelerationRate > 0 && decelerationRate < 1;
+  // Speed v decays by decelerationRate a second, so it carries the content v / k further.
+  const float k = glide ? -std::log(decelerationRate) : 1;
+  const Vec2 pending = glide ? velocity_ / k : Vec2{};
+  Vec2 want = pending + move;
+  if (movementType != MovementType::Unrestricted) want += Offset(want);  // no further than the ends
+  if (!horizontal) want.x = 0;
+  if (!vertical) want.y = 0;
+  if ((want - pending).Length() < 0.5f) return false;  // at its end that way: the parents may scroll
+  if (glide) {
+    velocity_ = want * k;
+  } else {
+    SetContentPosition(c->anchoredPosition() + want);
+    NotifyIfMoved();
+  }
+  return true;
+}
+
 void ScrollRect::LateUpdate() {
   Node* c = content.Get();
   if (!c) return;
