@@ -34,6 +34,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerClick(const PointerEvent& e) override;
   bool AcceptsClicks() const override { return IsInteractable(); }
+  bool ShowsHand() const override;
 
  protected:
   void Awake() override;

@@ -289,7 +289,7 @@ bool EventSystem::ClickableAt(Vec2 pos) {
   if (!hit || !hit->interactable) return false;
   Component* c = FindHandler<IPointerClickHandler>(&hit->target->node());
   auto* click = dynamic_cast<IPointerClickHandler*>(c);
-  return click && click->AcceptsClicks();
+  return click && click->ShowsHand();
 }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ class EventSystem {
   // Clicks `handler` as a tap on its node's centre would: only when it is active, accepts
   // clicks and is what a tap there reaches (nothing covers it). True when it was clicked.
   bool ClickIfReachable(Component& handler);
-  // Something under the point would act on a click (an interactable button, say).
+  // Something visible under the point would act on a click (an interactable button, say).
   bool ClickableAt(Vec2 layoutPos);
 
   // The topmost raycast target at a point (null: nothing there receives pointers).

@@ -39,8 +39,11 @@ class IPointerClickHandler {
  public:
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(const PointerEvent& e) = 0;
-  // Whether a click now would do anything (the pointer shows a hand over it).
+  // Whether a click now would do anything.
   virtual bool AcceptsClicks() const { return true; }
+  // Whether the pointer shows a hand over it: it takes clicks and can be seen (an invisible
+  // backdrop that closes a popup is not something to point at).
+  virtual bool ShowsHand() const { return AcceptsClicks(); }
 };
 
 class IBeginDragHandler {

@@ -57,6 +57,7 @@ void ScrollRect::Start() {
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {};
+  wheelGlide_ = false;
 }
 
 bool ScrollRect::ToView(Vec2 p, Vec2* out) const { return LayoutToLocal(*View(), p, out); }
@@ -120,7 +121,10 @@ void ScrollRect::SetContentPosition(Vec2 p) {
   c->SetAnchoredPosition(p);
 }
 
-void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) {
+  velocity_ = {};
+  wheelGlide_ = false;
+}
 
 void ScrollRect::OnBeginDrag(const PointerEvent& e) {
   if (!content || !IsActiveAndEnabled()) return;
@@ -167,6 +171,8 @@ bool ScrollRect::OnScroll(const PointerEvent& e) {
   if ((want - pending).Length() < 0.5f) return false;  // at its end that way: the parents may scroll
   if (glide) {
     velocity_ = want * k;
+    wheelGlide_ = true;
+    wheelTarget_ = c->anchoredPosition() + want;
   } else {
     SetContentPosition(c->anchoredPosition() + want);
     NotifyIfMoved();
@@ -203,8 +209,11 @@ void ScrollRect::LateUpdate() {
         }
       } else if (inertia) {
         v *= std::pow(decelerationRate, dt);
-        if (std::fabs(v) < 1) v = 0;
         On(pos, axis) += v * dt;
+        if (std::fabs(v) < 1) {
+          v = 0;
+          if (wheelGlide_) On(pos, axis) = On(wheelTarget_, axis);
+        }
       } else {
         v = 0;
       }
@@ -217,6 +226,7 @@ void ScrollRect::LateUpdate() {
       if (back.y != 0) velocity_.y = 0;
     }
     SetContentPosition(pos);
+    if (velocity_ == Vec2{}) wheelGlide_ = false;
   }
 
   if (dragging_ && inertia && dt > 0) {
@@ -258,6 +268,7 @@ void ScrollRect::SetNormalizedOn(int axis, float value) {
   // Direct placement, whatever the scrolling axes are.
   if (!(pos == c->anchoredPosition())) c->SetAnchoredPosition(pos);
   On(velocity_, axis) = 0;
+  wheelGlide_ = false;
   NotifyIfMoved();
 }
 

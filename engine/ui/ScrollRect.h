@@ -43,7 +43,10 @@ class ScrollRect : public Component,
 
   Vec2 velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }
-  void StopMovement() { velocity_ = {}; }
+  void StopMovement() {
+    velocity_ = {};
+    wheelGlide_ = false;
+  }
   bool IsDragging() const { return dragging_; }
 
   Vec2 NormalizedPosition() const { return {NormalizedOn(0), NormalizedOn(1)}; }
@@ -87,6 +90,9 @@ class ScrollRect : public Component,
   Vec2 prevPosition_;
   bool havePrev_ = false;
   bool dragging_ = false;
+  // A wheel glide ends exactly where the wheel sent the content (frame steps fall a little short).
+  bool wheelGlide_ = false;
+  Vec2 wheelTarget_;
 };
 
 }  // namespace engine

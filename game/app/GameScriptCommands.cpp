@@ -177,7 +177,8 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   });
 
   // wheel NODE DX DY: a mouse wheel turned DX notches right and DY up (negative: down) with
-  // the pointer over the node, through the SDL event queue; then a second so a glide settles.
+  // the pointer over the node, through the SDL event queue, and one frame (a list then glides
+  // on for a few seconds: wait before checking where it stopped).
   runner.Add("wheel", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
     const size_t y = a.find_last_of(' ');
     const size_t x = y == std::string::npos || y == 0 ? std::string::npos : a.find_last_of(' ', y - 1);
@@ -188,9 +189,7 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     if (*end || xs.empty()) return *why = "wheel needs NODE DX DY", false;
     const float dy = std::strtof(ys.c_str(), &end);
     if (*end || ys.empty()) return *why = "wheel needs NODE DX DY", false;
-    if (!d.Wheel(a.substr(0, x), {dx, dy}, why)) return false;
-    d.Advance(1.0);
-    return true;
+    return d.Wheel(a.substr(0, x), {dx, dy}, why);
   });
 
   // expect look-bonus N: the bonus points the dress-up screen's submit computed.
