@@ -56,4 +56,18 @@ rc=$?
 check "run-play.sh takes relative paths" '[ $rc -eq 0 ] && [ -f "$work/rel/out/mini/shot.png" ]'
 check "run-play.sh leaves no profile behind (left: $(ls -A "$work/tmp" | tr "\n" " "))" '[ -z "$(ls -A "$work/tmp")" ]'
 
+# In a window (SDL's dummy video driver here) the size is kept in the profile for the next run,
+# and a damaged record of it only brings back the default.
+"$prog" --data "$data" --profile "$work/pw" --window 640x1000 --frames 3 >/dev/null 2>&1; rc=$?
+check "a windowed run keeps its size in the profile (got: $(cat "$work/pw/window.txt" 2>/dev/null))" \
+  '[ $rc -eq 0 ] && [ "$(cat "$work/pw/window.txt" 2>/dev/null)" = "640x1000" ]'
+"$prog" --data "$data" --profile "$work/pw" --frames 2 --screenshot "$work/again.png" >/dev/null 2>&1; rc=$?
+size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$work/again.png" 2>/dev/null || echo none)
+check "the next run opens at that size (got $size)" '[ $rc -eq 0 ] && [ "$size" = "640x1000" ]'
+echo "not a size" >"$work/pw/window.txt"
+"$prog" --data "$data" --profile "$work/pw" --frames 2 --screenshot "$work/damaged.png" >"$work/damaged.txt" 2>&1; rc=$?
+size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$work/damaged.png" 2>/dev/null || echo none)
+check "a damaged size opens the default window with a log line (got $size)" \
+  '[ $rc -eq 0 ] && [ "$size" != "640x1000" ] && [ "$size" != none ] && grep -q "usable size" "$work/damaged.txt"'
+
 [ $fail -eq 0 ] || { cat "$work/run.txt"; exit 1; }
