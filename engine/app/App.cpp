@@ -186,6 +186,8 @@ void App::SetFullscreen(bool on) {
   }
   fullscreen_ = on;
   log::Info("fullscreen {}", on ? "on" : "off");
+  // Not every window manager (or none at all) gives the old size back by itself.
+  if (win && !on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(win, windowedW_, windowedH_);
   if (win) {
     // The size event follows; refit now too, so this frame already draws the new shape.
     renderer_->HandleResize();

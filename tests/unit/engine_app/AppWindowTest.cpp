@@ -243,3 +243,32 @@ TEST(DesktopPointer, AHandOverAVisibleInteractableButtonOnly) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(DesktopWindow, LeavingFullscreenGivesTheWindowItsSizeBack) {
+  AppConfig c;
+  c.width = 640;
+  c.height = 1000;
+  c.virtualClock = true;
+  c.aspects = kPortrait;
+  App app(c);
+  if (!app.Init() || !app.renderer()->Window()) GTEST_SKIP() << "no window can be made here";
+  EXPECT_EQ(app.WindowedWidth(), 640);
+  EXPECT_EQ(app.WindowedHeight(), 1000);
+  app.SetFullscreen(true);
+  ASSERT_TRUE(app.Fullscreen());
+  app.RunFrame();
+  app.SetFullscreen(false);
+  app.RunFrame();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(app.renderer()->Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 1000);
+  EXPECT_EQ(app.WindowedWidth(), 640) << "what the next run opens at";
+  EXPECT_NEAR(app.CanvasSize().x, 1080 * (640.0f / 1000) / (9.0f / 16), 1) << "the canvas refitted to it";
+}
+
+}  // namespace
+}  // namespace engine
