@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.Has("version")) {
-    std::printf("pastelia %s\n", PASTELIA_VERSION);
+    std::printf("pastelia %s%s\n", PASTELIA_VERSION, game::kDevelopmentBuild ? " (development build)" : "");
     return 0;
   }
   for (const std::string& flag : cl.UnusedGiven())

@@ -70,4 +70,14 @@ size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("
 check "a damaged size opens the default window with a log line (got $size)" \
   '[ $rc -eq 0 ] && [ "$size" != "640x1000" ] && [ "$size" != none ] && grep -q "usable size" "$work/damaged.txt"'
 
+# F1's overlay: there with --debug; without it only in a development build.
+"$prog" --data "$data" --profile "$work/pd1" --frames 2 --debug >"$work/debug.txt" 2>&1
+check "--debug brings the debug overlay" 'grep -q "debug overlay: ready" "$work/debug.txt"'
+"$prog" --data "$data" --profile "$work/pd2" --frames 2 >"$work/nodebug.txt" 2>&1
+if "$prog" --version | grep -q "development build"; then
+  check "a development build has the overlay without --debug" 'grep -q "debug overlay: ready" "$work/nodebug.txt"'
+else
+  check "a release build without --debug has no overlay (F1 does nothing)" '! grep -q "debug overlay" "$work/nodebug.txt"'
+fi
+
 [ $fail -eq 0 ] || { cat "$work/run.txt"; exit 1; }
