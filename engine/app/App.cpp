@@ -61,6 +61,8 @@ bool HasEnv(const char* name) {
 void ChooseQuietDrivers(bool headless) {
   const bool display = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
   if (headless || !display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (!headless && !display && !HasEnv("SDL_VIDEODRIVER"))
+    log::Warn("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): the window will not be seen");
   std::error_code ec;
   const bool soundHardware = std::filesystem::exists("/dev/snd", ec);
   const bool soundServer = HasEnv("XDG_RUNTIME_DIR") || HasEnv("PULSE_SERVER") || HasEnv("PIPEWIRE_REMOTE");
