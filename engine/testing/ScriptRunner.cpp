@@ -133,11 +133,11 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
     auto* sr = n->GetComponent<ScrollRect>();
     if (!sr) return *why = "'" + n->Path() + "' has no scroll view", false;
     const Vec2 at = sr->NormalizedPosition();
-    auto holds = [](const std::string& spec, float got, bool* ok) {
+    auto holds = [](const std::string& rule, float got, bool* ok) {
       *ok = true;
-      if (spec == "-") return true;
-      const char op = spec.empty() ? 0 : spec[0];
-      const std::string num = (op == '<' || op == '>') ? spec.substr(1) : spec;
+      if (rule == "-") return true;
+      const char op = rule.empty() ? 0 : rule[0];
+      const std::string num = (op == '<' || op == '>') ? rule.substr(1) : rule;
       char* end = nullptr;
       const float want = std::strtof(num.c_str(), &end);
       if (num.empty() || *end) return *ok = false;
