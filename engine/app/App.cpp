@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -39,10 +43,36 @@ App::~App() {
   world_.reset();
   text_.reset();
   renderer_.reset();
+  if (handCursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(handCursor_));
+  if (arrowCursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(arrowCursor_));
   if (sdlStarted_) SDL_Quit();
 }
 
+namespace {
+
+bool HasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// With nothing to show on or play through, SDL would try every real driver first and print
+// each failure (no X server, no sound card, no runtime folder); the dummy drivers say nothing.
+// A driver the user names in the environment always wins over these hints.
+void ChooseQuietDrivers(bool headless) {
+  const bool display = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+  if (headless || !display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (!headless && !display && !HasEnv("SDL_VIDEODRIVER"))
+    log::Warn("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): the window will not be seen");
+  std::error_code ec;
+  const bool soundHardware = std::filesystem::exists("/dev/snd", ec);
+  const bool soundServer = HasEnv("XDG_RUNTIME_DIR") || HasEnv("PULSE_SERVER") || HasEnv("PIPEWIRE_REMOTE");
+  if (headless || !display || (!soundHardware && !soundServer)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
+}  // namespace
+
 bool App::Init() {
+  ChooseQuietDrivers(config_.headless);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     log::Error("SDL could not start: {}", SDL_GetError());
     return false;
@@ -75,6 +105,7 @@ bool App::Init() {
   events_ = ownedEvents_.get();
   world_->Provide<EventSystem>(events_);
   RefitCanvases();
+  NoteWindowedSize();
   if (!config_.headless) SDL_StopTextInput();  // text input opens when a field takes focus
   return true;
 }
@@ -84,8 +115,7 @@ Node* App::CreateCanvas(std::string name, int sortingOrder, std::string_view lay
   root->SetLayer(world_->Layer(layer));
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = sortingOrder;
-  canvas->Fit(renderer_ ? float(renderer_->PixelWidth()) : 1080.0f,
-              renderer_ ? float(renderer_->PixelHeight()) : 1920.0f);
+  canvas->Fit(shownPixels_.x, shownPixels_.y);
   canvases_.push_back(Ref<Canvas>(canvas));
   return root;
 }
@@ -103,24 +133,110 @@ Node* App::WorldRoot() {
 void App::RefitCanvases() {
   if (!renderer_) return;
   const float pw = float(renderer_->PixelWidth()), ph = float(renderer_->PixelHeight());
-  canvasSize_ = CanvasSizeFor(pw, ph);
+  // The canvas takes the shape nearest the window's within the range; the renderer's view
+  // fits that whole and centred, and the rest of the output becomes bars.
+  shownPixels_ = engine::ShownPixelSize(pw, ph, config_.aspects);
+  canvasSize_ = CanvasSizeFor(shownPixels_.x, shownPixels_.y);
   renderer_->SetView(canvasSize_);
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-  for (auto& c : canvases_) c->Fit(pw, ph);
+  for (auto& c : canvases_) c->Fit(shownPixels_.x, shownPixels_.y);
 }
 
-Vec2 App::PixelToLayout(float px, float py) const {
-  if (!renderer_) return {px, py};
+Vec2 App::WindowToLayout(Vec2 p, bool* inCanvas) const {
+  if (!renderer_) {
+    if (inCanvas) *inCanvas = true;
+    return p;
+  }
   // Mouse coordinates are in window points; the output may have more pixels (high-DPI).
   if (SDL_Window* win = renderer_->Window()) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(win, &ww, &wh);
     if (ww > 0 && wh > 0) {
-      px *= float(renderer_->PixelWidth()) / float(ww);
-      py *= float(renderer_->PixelHeight()) / float(wh);
+      p.x *= float(renderer_->PixelWidth()) / float(ww);
+      p.y *= float(renderer_->PixelHeight()) / float(wh);
     }
   }
-  return renderer_->PixelToLayout({px, py});
+  Vec2 l = renderer_->PixelToLayout(p);
+  const Vec2 half = canvasSize_ * 0.5f;
+  const bool inside = std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y;
+  if (inCanvas) *inCanvas = inside;
+  l.x = std::clamp(l.x, -half.x, half.x);
+  l.y = std::clamp(l.y, -half.y, half.y);
+  return l;
+}
+
+Vec2 App::LayoutToWindow(Vec2 layout) const {
+  if (!renderer_) return layout;
+  Vec2 p = renderer_->LayoutToPixel(layout);
+  if (SDL_Window* win = renderer_->Window()) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    if (ww > 0 && wh > 0 && renderer_->PixelWidth() > 0 && renderer_->PixelHeight() > 0) {
+      p.x *= float(ww) / float(renderer_->PixelWidth());
+      p.y *= float(wh) / float(renderer_->PixelHeight());
+    }
+  }
+  return p;
+}
+
+void App::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  SDL_Window* win = renderer_ ? renderer_->Window() : nullptr;
+  if (win && SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::Warn("the window could not go {} fullscreen: {}", on ? "into" : "out of", SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  log::Info("fullscreen {}", on ? "on" : "off");
+  // Not every window manager (or none at all) gives the old size back by itself.
+  if (win && !on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(win, windowedW_, windowedH_);
+  if (win) {
+    // The size event follows; refit now too, so this frame already draws the new shape.
+    renderer_->HandleResize();
+    RefitCanvases();
+  }
+}
+
+void App::NoteWindowedSize() {
+  SDL_Window* win = renderer_ ? renderer_->Window() : nullptr;
+  if (!win || fullscreen_) return;
+  if (SDL_GetWindowFlags(win) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(win, &w, &h);
+  if (w > 0 && h > 0) {
+    windowedW_ = w;
+    windowedH_ = h;
+  }
+}
+
+void App::HandleKey(const void* ev) {
+  const SDL_KeyboardEvent& k = static_cast<const SDL_Event*>(ev)->key;
+  const SDL_Keycode code = k.keysym.sym;
+  const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+  if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+    if (!k.repeat) ToggleFullscreen();
+    return;
+  }
+  if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
+    if (!k.repeat && events_) events_->Back();
+    return;
+  }
+  if (events_) events_->Key(code);
+}
+
+void App::UpdateCursor() {
+  bool hand = false;
+  if (pointerInside_ && events_ && !events_->IsDragging()) {
+    bool inCanvas = false;
+    const Vec2 at = WindowToLayout(pointerWindow_, &inCanvas);
+    hand = inCanvas && events_->ClickableAt(at);
+  }
+  if (hand == handShown_) return;
+  handShown_ = hand;
+  if (!renderer_ || !renderer_->Window()) return;
+  void*& cursor = hand ? handCursor_ : arrowCursor_;
+  if (!cursor) cursor = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+  if (cursor) SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
 }
 
 void App::SetFocus(bool focused) {
@@ -146,6 +262,9 @@ void App::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           renderer_->HandleResize();
           RefitCanvases();
+          NoteWindowedSize();
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          pointerInside_ = false;
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           SetFocus(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -160,22 +279,36 @@ void App::PumpEvents() {
       case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && events_) {
-          events_->PointerDown(PixelToLayout(float(e.button.x), float(e.button.y)), 0);
+          // A press on a bar reaches nothing; a drag that leaves the canvas follows its edge.
+          bool inCanvas = false;
+          const Vec2 at = WindowToLayout({float(e.button.x), float(e.button.y)}, &inCanvas);
+          if (inCanvas) events_->PointerDown(at, 0);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && events_)
-          events_->PointerUp(PixelToLayout(float(e.button.x), float(e.button.y)), 0);
+          events_->PointerUp(WindowToLayout({float(e.button.x), float(e.button.y)}), 0);
         break;
       case SDL_MOUSEMOTION:
-        if (events_) events_->PointerMove(PixelToLayout(float(e.motion.x), float(e.motion.y)), 0);
+        pointerInside_ = true;
+        pointerWindow_ = {float(e.motion.x), float(e.motion.y)};
+        if (events_) events_->PointerMove(WindowToLayout(pointerWindow_), 0);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (events_) {
+          Vec2 notches{e.wheel.preciseX, e.wheel.preciseY};
+          if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = notches * -1.0f;
+          // Shift turns a plain wheel sideways: down scrolls to the right.
+          if ((SDL_GetModState() & KMOD_SHIFT) && notches.x == 0) notches = {-notches.y, 0};
+          bool inCanvas = false;
+          const Vec2 at = WindowToLayout({float(e.wheel.mouseX), float(e.wheel.mouseY)}, &inCanvas);
+          if (inCanvas) events_->Scroll(at, notches);
+        }
         break;
       case SDL_TEXTINPUT:
         if (events_) events_->TextInput(e.text.text);
         break;
-      case SDL_KEYDOWN:
-        if (events_) events_->Key(e.key.keysym.sym);
-        break;
+      case SDL_KEYDOWN: HandleKey(&e); break;
       default: break;
     }
   }
@@ -188,6 +321,7 @@ void App::RunFrame(double virtualStep) {
   w.BeginFrame(clock_->Now());
   if (sdlStarted_) PumpEvents();
   w.RunUpdate();
+  UpdateCursor();
   w.RunCoroutines();
   w.RunLateUpdate();
   drewThisFrame_ = false;
@@ -213,6 +347,7 @@ void App::DrawNow() {
   world_->CollectDraw(list);
   renderer_->BeginFrame(config_.clearColor);
   renderer_->Submit(list);
+  renderer_->FillOutsideView(config_.barColor);
   for (auto& hook : drawHooks_) hook();
   renderer_->EndFrame();
   drewThisFrame_ = true;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Canvas.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -20,7 +21,6 @@ class Renderer;
 class TextCache;
 class EventSystem;
 class TweenManager;
-class Canvas;
 
 struct AppConfig {
   std::string title = "Pastelia";
@@ -33,6 +33,10 @@ struct AppConfig {
   int targetFrameRate = 60;
   bool drawEveryFrame = true;  // headless apps set this false
   Color clearColor = Color::FromHex("#FFF6EC");
+  // The window shapes the canvases hold; outside them the canvas keeps the nearest one and
+  // the rest of the window shows bars of barColor (pointers there reach nothing).
+  AspectRange aspects;
+  Color barColor = Color::FromHex("#FFF6EC");
 };
 
 class App {
@@ -56,8 +60,14 @@ class App {
 
   // A screen canvas root: fitted to the output by the multi-screen rule, refitted on resize.
   Node* CreateCanvas(std::string name, int sortingOrder, std::string_view layer = "UI");
-  // Layout size of the canvases (the multi-screen rule applied to the output's pixels).
+  // Layout size of the canvases (the multi-screen rule applied to the pixels they cover).
   Vec2 CanvasSize() const { return canvasSize_; }
+  // The output pixels the canvases cover: all of them, or less beside bars.
+  Vec2 ShownPixelSize() const { return shownPixels_; }
+  // A window point (SDL mouse coordinates) in layout units, clamped to the canvas;
+  // `inCanvas` says whether it lay on the canvas rather than on a bar.
+  Vec2 WindowToLayout(Vec2 windowPoint, bool* inCanvas = nullptr) const;
+  Vec2 LayoutToWindow(Vec2 layout) const;
   // The world-space root: children are in world units, drawn at 100 layout units each
   // through an orthographic camera centred on the canvas.
   Node* WorldRoot();
@@ -77,6 +87,17 @@ class App {
   void SetFocus(bool focused);
   void SetPaused(bool paused);
 
+  // Desktop fullscreen (F11, Alt+Enter); headless it only keeps the state.
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  bool Fullscreen() const { return fullscreen_; }
+  // The window's size in window points the last time it was neither fullscreen nor
+  // maximised (what a later run opens at); zero headless.
+  int WindowedWidth() const { return windowedW_; }
+  int WindowedHeight() const { return windowedH_; }
+  // The pointer rests over something a click would act on (it shows a hand in a window).
+  bool PointerShowsHand() const { return handShown_; }
+
   // Called each frame after the events are handled, before Update (debug overlays, FPS).
   void AddEventHook(std::function<void(const void* sdlEvent)> hook) { eventHooks_.push_back(std::move(hook)); }
 
@@ -89,7 +110,9 @@ class App {
  private:
   void PumpEvents();
   void RefitCanvases();
-  Vec2 PixelToLayout(float px, float py) const;
+  void HandleKey(const void* sdlKeyEvent);
+  void NoteWindowedSize();
+  void UpdateCursor();
 
   AppConfig config_;
   std::unique_ptr<Clock> clock_;
@@ -102,6 +125,14 @@ class App {
   std::vector<Ref<Canvas>> canvases_;
   Node* worldRoot_ = nullptr;
   Vec2 canvasSize_{1080, 1920};
+  Vec2 shownPixels_{1080, 1920};
+  bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;
+  bool pointerInside_ = false;  // the mouse is over the window (a move came, no leave since)
+  Vec2 pointerWindow_;          // its last position, window points
+  bool handShown_ = false;
+  void* handCursor_ = nullptr;  // SDL_Cursor, made on first use
+  void* arrowCursor_ = nullptr;
   std::vector<std::function<void(const void*)>> eventHooks_;
   std::vector<std::function<void()>> drawHooks_;
   bool quit_ = false;

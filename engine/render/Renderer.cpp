@@ -204,6 +204,29 @@ Vec2 Renderer::PixelToLayout(Vec2 px) const {
   return {view_.centre.x + (px.x - view_.pw * 0.5f) / view_.ppu, view_.centre.y - (px.y - view_.ph * 0.5f) / view_.ppu};
 }
 
+void Renderer::FillOutsideView(Color bars) {
+  if (!targets_.empty()) return;
+  // Whole pixels: the view's edge rounded to the nearest pixel, so no seam shows between.
+  const float halfW = view_.size.x * view_.ppu * 0.5f, halfH = view_.size.y * view_.ppu * 0.5f;
+  const int left = std::max(0, static_cast<int>(std::lround(view_.pw * 0.5f - halfW)));
+  const int right = std::min(view_.pw, static_cast<int>(std::lround(view_.pw * 0.5f + halfW)));
+  const int top = std::max(0, static_cast<int>(std::lround(view_.ph * 0.5f - halfH)));
+  const int bottom = std::min(view_.ph, static_cast<int>(std::lround(view_.ph * 0.5f + halfH)));
+  SDL_Rect rects[4];
+  int n = 0;
+  if (left > 0) rects[n++] = {0, 0, left, view_.ph};
+  if (right < view_.pw) rects[n++] = {right, 0, view_.pw - right, view_.ph};
+  if (top > 0) rects[n++] = {left, 0, right - left, top};
+  if (bottom < view_.ph) rects[n++] = {left, bottom, right - left, view_.ph - bottom};
+  if (n == 0) return;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  currentClip_ = -2;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, bars.R8(), bars.G8(), bars.B8(), 255);
+  SDL_RenderFillRects(sdl_, rects, n);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
 // ---- frames --------------------------------------------------------------------------------
 
 bool Renderer::EnsureFrameTexture() {

@@ -66,6 +66,9 @@ class Renderer {
   float PixelsPerUnit() const { return view_.ppu; }
   Vec2 PixelToLayout(Vec2 px) const;
   Vec2 LayoutToPixel(Vec2 layout) const;
+  // Paints the output outside the view's rectangle (the bars around a canvas of another
+  // shape), over whatever spilled there; nothing when the view fills the output.
+  void FillOutsideView(Color bars);
 
   // ---- frames --------------------------------------------------------------------------
   void BeginFrame(Color clear);

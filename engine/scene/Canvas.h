@@ -16,6 +16,29 @@ inline Vec2 CanvasSizeFor(float pixelW, float pixelH, float refW = 1080, float r
   return {a * refH, refH};
 }
 
+// The shapes (width / height) a game's layouts hold; 0 leaves that side open. An output
+// outside the range shows the canvas at the nearest shape in it, centred, with bars beside it
+// (a wider output: pillarbox) or above and below it (a narrower one: letterbox).
+struct AspectRange {
+  float narrowest = 0;
+  float widest = 0;
+  float Clamp(float aspect) const {
+    if (narrowest > 0 && aspect < narrowest) return narrowest;
+    if (widest > 0 && aspect > widest) return widest;
+    return aspect;
+  }
+};
+
+// The pixels of a pixelW x pixelH output that the canvas covers: all of them within the
+// range, else the largest centred rectangle of the nearest supported shape.
+inline Vec2 ShownPixelSize(float pixelW, float pixelH, AspectRange range) {
+  if (pixelW <= 0 || pixelH <= 0) return {pixelW, pixelH};
+  const float a = pixelW / pixelH, shown = range.Clamp(a);
+  if (shown < a) return {pixelH * shown, pixelH};
+  if (shown > a) return {pixelW, pixelW / shown};
+  return {pixelW, pixelH};
+}
+
 class Canvas : public Component {
  public:
   int sortingOrder = 0;

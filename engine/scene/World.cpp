@@ -276,4 +276,36 @@ void World::RaycastNode(Node& n, RaycastContext ctx, Vec2 p, std::vector<Raycast
     if ((*it)->enabled_) (*it)->OnPopRaycast(ctx);
 }
 
+std::vector<RaycastHit> World::InPointerOrder(const std::function<bool(Component&)>& want) {
+  std::vector<RaycastHit> found;
+  size_t order = 0;
+  for (auto& r : roots_) {
+    if (!r->activeInHierarchy()) continue;
+    RaycastContext ctx;
+    CollectOrdered(*r, ctx, want, found, order);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
+  });
+  return found;
+}
+
+void World::CollectOrdered(Node& n, RaycastContext ctx, const std::function<bool(Component&)>& want,
+                           std::vector<RaycastHit>& out, size_t& order) {
+  ctx.node = &n;
+  ctx.world = ctx.world * n.LocalMatrix();
+  if (n.layer_ >= 0) ctx.layerOrder = LayerOrder(n.layer_);
+  auto& comps = n.components();
+  for (auto& c : comps)
+    if (c->enabled_) c->OnPushRaycast(ctx);
+  if (!ctx.blocked) {
+    for (auto& c : comps)
+      if (c->enabled_ && want(*c)) out.push_back({c.get(), ctx.SortKey(), order++, ctx.interactable});
+    for (auto& ch : n.children())
+      if (ch->activeInHierarchy()) CollectOrdered(*ch, ctx, want, out, order);
+  }
+  for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+    if ((*it)->enabled_) (*it)->OnPopRaycast(ctx);
+}
+
 }  // namespace engine

@@ -90,6 +90,10 @@ class World {
   void CollectDraw(DrawList& list);
   // Every raycast target under the point, topmost last.
   std::vector<RaycastHit> Raycast(Vec2 layoutPoint);
+  // Every active, enabled component that `want` picks, wherever it is, in the order pointers
+  // see them (topmost last); subtrees that block pointers are skipped. Keyboard actions that
+  // go to "what is on top" (a back key) use it.
+  std::vector<RaycastHit> InPointerOrder(const std::function<bool(Component&)>& want);
 
   void BroadcastFocus(bool focused);
   void BroadcastPause(bool paused);
@@ -101,6 +105,8 @@ class World {
   friend class Node;
   void CollectDrawNode(Node& n, DrawContext ctx);
   void RaycastNode(Node& n, RaycastContext ctx, Vec2 p, std::vector<RaycastHit>& out, size_t& order);
+  void CollectOrdered(Node& n, RaycastContext ctx, const std::function<bool(Component&)>& want,
+                      std::vector<RaycastHit>& out, size_t& order);
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Ref<Node>> destroyQueue_;

@@ -1,5 +1,6 @@
 #include "engine/testing/Driver.h"
 
+#include <SDL.h>
 #include <cxxabi.h>
 
 #include <cmath>
@@ -96,6 +97,60 @@ void Driver::TapAt(Vec2 p) {
 void Driver::Type(std::string_view utf8) {
   if (EventSystem* es = app_.events()) es->TextInput(utf8);
   Frame();
+}
+
+void Driver::PressKey(int keycode, int mods) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = keycode;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(keycode);
+  e.key.keysym.mod = static_cast<Uint16>(mods);
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  Frame();
+}
+
+Node* Driver::FindActive(std::string_view pathOrName, std::string* why) const {
+  Node* n = Find(pathOrName, why);
+  if (n && !n->activeInHierarchy()) {
+    if (why) *why = "'" + n->Path() + "' is inactive";
+    return nullptr;
+  }
+  return n;
+}
+
+bool Driver::Wheel(std::string_view pathOrName, Vec2 notches, std::string* why) {
+  Node* n = FindActive(pathOrName, why);
+  if (!n) return false;
+  const Vec2 at = app_.LayoutToWindow(CenterOf(*n));
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.x = static_cast<Sint32>(std::lround(notches.x));
+  e.wheel.y = static_cast<Sint32>(std::lround(notches.y));
+  e.wheel.preciseX = notches.x;
+  e.wheel.preciseY = notches.y;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = static_cast<Sint32>(std::lround(at.x));
+  e.wheel.mouseY = static_cast<Sint32>(std::lround(at.y));
+  SDL_PushEvent(&e);
+  Frame();
+  return true;
+}
+
+bool Driver::Hover(std::string_view pathOrName, std::string* why) {
+  Node* n = FindActive(pathOrName, why);
+  if (!n) return false;
+  const Vec2 at = app_.LayoutToWindow(CenterOf(*n));
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = static_cast<Sint32>(std::lround(at.x));
+  e.motion.y = static_cast<Sint32>(std::lround(at.y));
+  SDL_PushEvent(&e);
+  Frame();
+  return true;
 }
 
 namespace {

@@ -32,11 +32,20 @@ class Driver {
   void TapAt(Vec2 layoutPoint);
   // Feeds text to whatever has text focus, one frame.
   void Type(std::string_view utf8);
+  // These go through the SDL event queue, as the real devices' events do, then run a frame.
+  // A key pressed and released (an SDL keycode, SDL key modifiers).
+  void PressKey(int sdlKeycode, int sdlMods = 0);
+  // A wheel turned by `notches` (x right, y up) with the pointer over the node's centre;
+  // fails like Tap when the node is missing or inactive.
+  bool Wheel(std::string_view pathOrName, Vec2 notches, std::string* why = nullptr);
+  // The mouse moved over the node's centre (no button held).
+  bool Hover(std::string_view pathOrName, std::string* why = nullptr);
   bool Screenshot(const std::string& pngPath) { return app_.Screenshot(pngPath); }
   // An indented listing of the live tree: name, active flag, components.
   std::string DumpTree() const;
 
  private:
+  Node* FindActive(std::string_view pathOrName, std::string* why) const;
   App& app_;
 };
 

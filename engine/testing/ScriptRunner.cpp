@@ -1,10 +1,12 @@
 #include "engine/testing/ScriptRunner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine::testing {
@@ -109,6 +111,44 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
     d.app().SetPaused(a == "on");
     d.Frame();
     return true;
+  });
+  Add("hover", [](Driver& d, const std::string& a, std::string* why) { return d.Hover(a, why); });
+  Add("expect pointer", [](Driver& d, const std::string& a, std::string* why) {
+    if (a != "hand" && a != "arrow") return *why = "expect pointer hand|arrow", false;
+    const bool hand = d.app().PointerShowsHand();
+    if (hand == (a == "hand")) return true;
+    return *why = std::string("the pointer shows ") + (hand ? "a hand" : "an arrow"), false;
+  });
+  Add("expect fullscreen", [](Driver& d, const std::string& a, std::string* why) {
+    if (a != "on" && a != "off") return *why = "expect fullscreen on|off", false;
+    if (d.app().Fullscreen() == (a == "on")) return true;
+    return *why = std::string("fullscreen is ") + (d.app().Fullscreen() ? "on" : "off"), false;
+  });
+  Add("expect scroll", [](Driver& d, const std::string& a, std::string* why) {
+    const size_t v = a.find_last_of(' ');
+    const size_t h = v == std::string::npos || v == 0 ? std::string::npos : a.find_last_of(' ', v - 1);
+    if (h == std::string::npos) return *why = "expect scroll needs NODE H V", false;
+    Node* n = d.Find(a.substr(0, h), why);
+    if (!n) return false;
+    auto* sr = n->GetComponent<ScrollRect>();
+    if (!sr) return *why = "'" + n->Path() + "' has no scroll view", false;
+    const Vec2 at = sr->NormalizedPosition();
+    auto holds = [](const std::string& rule, float got, bool* ok) {
+      *ok = true;
+      if (rule == "-") return true;
+      const char op = rule.empty() ? 0 : rule[0];
+      const std::string num = (op == '<' || op == '>') ? rule.substr(1) : rule;
+      char* end = nullptr;
+      const float want = std::strtof(num.c_str(), &end);
+      if (num.empty() || *end) return *ok = false;
+      return op == '<' ? got < want : op == '>' ? got > want : std::fabs(got - want) <= 0.02f;
+    };
+    bool okH = false, okV = false;
+    const bool hHolds = holds(a.substr(h + 1, v - h - 1), at.x, &okH);
+    const bool vHolds = holds(a.substr(v + 1), at.y, &okV);
+    if (!okH || !okV) return *why = "expect scroll takes numbers, <N, >N or -", false;
+    if (hHolds && vHolds) return true;
+    return *why = "'" + n->Path() + "' is scrolled to " + std::to_string(at.x) + " " + std::to_string(at.y), false;
   });
   Add("screenshot", [this](Driver& d, const std::string& a, std::string* why) {
     if (a.empty()) return *why = "screenshot needs a file", false;

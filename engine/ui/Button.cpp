@@ -16,6 +16,12 @@ bool Button::IsInteractable() const {
   return interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(node());
 }
 
+bool Button::ShowsHand() const {
+  if (!IsInteractable()) return false;
+  const Graphic* g = targetGraphic ? targetGraphic.Get() : node().GetComponent<Graphic>();
+  return !g || g->color.a > 0;
+}
+
 void Button::ApplyTint() {
   if (Graphic* g = targetGraphic.Get()) g->tint = IsInteractable() ? normalTint : disabledTint;
 }

@@ -33,6 +33,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerClick(const PointerEvent& e) override;
+  bool AcceptsClicks() const override { return IsInteractable(); }
+  bool ShowsHand() const override;
 
  protected:
   void Awake() override;

@@ -237,4 +237,59 @@ void EventSystem::Key(int keycode) {
   Send<ITextInputHandler>(selected_, "OnKey", [&](ITextInputHandler& h) { h.OnKey(keycode); });
 }
 
+bool EventSystem::Scroll(Vec2 pos, Vec2 notches) {
+  if (notches.x == 0 && notches.y == 0) return false;
+  const RaycastHit* hit = TopHit(pos);
+  if (!hit) return false;
+  PointerEvent e;
+  e.position = e.pressPosition = pos;
+  e.target = hit->target;
+  e.scrollDelta = notches;
+  // Like dragging, scrolling does not depend on interactable.
+  for (Node* n = &hit->target->node(); n; n = n->parent()) {
+    for (auto& c : n->components()) {
+      if (!c->enabled() || !dynamic_cast<IScrollHandler*>(c.get())) continue;
+      bool took = false;
+      Send<IScrollHandler>(Ref<Component>(c.get()), "OnScroll", [&](IScrollHandler& h) { took = h.OnScroll(e); });
+      if (took) return true;
+    }
+  }
+  return false;
+}
+
+bool EventSystem::Back() {
+  const auto handlers =
+      world_.InPointerOrder([](Component& c) { return dynamic_cast<IBackHandler*>(&c) != nullptr; });
+  if (handlers.empty()) return false;
+  bool acted = false;
+  Send<IBackHandler>(Ref<Component>(handlers.back().target), "OnBack", [&](IBackHandler& h) { acted = h.OnBack(); });
+  return acted;
+}
+
+bool EventSystem::ClickIfReachable(Component& handler) {
+  auto* click = dynamic_cast<IPointerClickHandler*>(&handler);
+  if (!click || !handler.IsActiveAndEnabled() || !click->AcceptsClicks()) return false;
+  const Node& n = handler.node();
+  const Vec2 centre = n.WorldMatrix().TransformPoint2(n.LocalRect().Center());
+  const RaycastHit* hit = TopHit(centre);
+  if (!hit || !hit->interactable || FindHandler<IPointerClickHandler>(&hit->target->node()) != &handler) return false;
+  PointerEvent e;
+  e.position = e.pressPosition = centre;
+  e.target = hit->target;
+  bool sent = false;
+  Send<IPointerClickHandler>(Ref<Component>(&handler), "OnPointerClick", [&](IPointerClickHandler& h) {
+    h.OnPointerClick(e);
+    sent = true;
+  });
+  return sent;
+}
+
+bool EventSystem::ClickableAt(Vec2 pos) {
+  const RaycastHit* hit = TopHit(pos);
+  if (!hit || !hit->interactable) return false;
+  Component* c = FindHandler<IPointerClickHandler>(&hit->target->node());
+  auto* click = dynamic_cast<IPointerClickHandler*>(c);
+  return click && click->ShowsHand();
+}
+
 }  // namespace engine

@@ -12,6 +12,8 @@
 //          click handler is still the pressed one; end-drag to the dragging handler.
 // Any target swallows the pointer, handler or not, so a full-screen cover blocks what is below.
 // A press anywhere but on the focused text handler ends its editing.
+//   wheel: to the nearest scroll handler up from the topmost target that takes it.
+//   back:  to the topmost back handler (in the order pointers see the scene).
 // Only pointer 0 counts unless multi-touch is on.
 #include <memory>
 #include <string_view>
@@ -37,6 +39,15 @@ class EventSystem {
   void PointerUp(Vec2 layoutPos, int pointerId = 0);
   void TextInput(std::string_view utf8);
   void Key(int sdlKeycode);
+  // A wheel turned by `notches` with the pointer at `layoutPos`; true when something scrolled.
+  bool Scroll(Vec2 layoutPos, Vec2 notches);
+  // The back key; true when a handler acted on it.
+  bool Back();
+  // Clicks `handler` as a tap on its node's centre would: only when it is active, accepts
+  // clicks and is what a tap there reaches (nothing covers it). True when it was clicked.
+  bool ClickIfReachable(Component& handler);
+  // Something visible under the point would act on a click (an interactable button, say).
+  bool ClickableAt(Vec2 layoutPos);
 
   // The topmost raycast target at a point (null: nothing there receives pointers).
   Component* TopmostTarget(Vec2 layoutPos);

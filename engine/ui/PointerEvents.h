@@ -17,6 +17,9 @@ struct PointerEvent {
   Vec2 delta;                  // since the previous move of this pointer
   Component* target = nullptr; // the raycast target pressed (may be gone by the next event)
   bool dragging = false;
+  // A mouse wheel or touchpad scroll, in wheel notches: x to the right, y away from the user
+  // (up). Zero for every other event.
+  Vec2 scrollDelta;
 };
 
 class IPointerDownHandler {
@@ -36,6 +39,11 @@ class IPointerClickHandler {
  public:
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(const PointerEvent& e) = 0;
+  // Whether a click now would do anything.
+  virtual bool AcceptsClicks() const { return true; }
+  // Whether the pointer shows a hand over it: it takes clicks and can be seen (an invisible
+  // backdrop that closes a popup is not something to point at).
+  virtual bool ShowsHand() const { return AcceptsClicks(); }
 };
 
 class IBeginDragHandler {
@@ -56,6 +64,23 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEvent& e) = 0;
+};
+
+// A mouse wheel over the component or its children. Returns false when it cannot scroll that
+// way (a horizontal strip under a vertical wheel), and the wheel goes on to the parents.
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual bool OnScroll(const PointerEvent& e) = 0;
+};
+
+// The back key (Esc on a desktop) goes to the topmost active handler only: a popup over a
+// screen closes before the screen goes back. Returns whether it acted; a handler that cannot
+// act now (its panel still opening, its button covered) still keeps the key from those below.
+class IBackHandler {
+ public:
+  virtual ~IBackHandler() = default;
+  virtual bool OnBack() = 0;
 };
 
 // The component with keyboard focus (an input field) receives text and keys.

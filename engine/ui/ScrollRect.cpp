@@ -57,6 +57,7 @@ void ScrollRect::Start() {
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {};
+  wheelGlide_ = false;
 }
 
 bool ScrollRect::ToView(Vec2 p, Vec2* out) const { return LayoutToLocal(*View(), p, out); }
@@ -120,7 +121,10 @@ void ScrollRect::SetContentPosition(Vec2 p) {
   c->SetAnchoredPosition(p);
 }
 
-void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) {
+  velocity_ = {};
+  wheelGlide_ = false;
+}
 
 void ScrollRect::OnBeginDrag(const PointerEvent& e) {
   if (!content || !IsActiveAndEnabled()) return;
@@ -146,6 +150,35 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
 }
 
 void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+
+bool ScrollRect::OnScroll(const PointerEvent& e) {
+  Node* c = content.Get();
+  if (!c || !IsActiveAndEnabled() || dragging_) return false;
+  Vec2 notches = e.scrollDelta;
+  if (horizontal && !vertical && notches.x == 0) notches.x = -notches.y;  // wheel down: to the right
+  // Wheel up shows what is above: the content moves down (and right shows what is to the right).
+  const Vec2 move{horizontal ? -notches.x * wheelStep : 0, vertical ? -notches.y * wheelStep : 0};
+  if (move == Vec2{}) return false;
+  layout::EnsureLayout(*c);
+  const bool glide = inertia && decelerationRate > 0 && decelerationRate < 1;
+  // Speed v decays by decelerationRate a second, so it carries the content v / k further.
+  const float k = glide ? -std::log(decelerationRate) : 1;
+  const Vec2 pending = glide ? velocity_ / k : Vec2{};
+  Vec2 want = pending + move;
+  if (movementType != MovementType::Unrestricted) want += Offset(want);  // no further than the ends
+  if (!horizontal) want.x = 0;
+  if (!vertical) want.y = 0;
+  if ((want - pending).Length() < 0.5f) return false;  // at its end that way: the parents may scroll
+  if (glide) {
+    velocity_ = want * k;
+    wheelGlide_ = true;
+    wheelTarget_ = c->anchoredPosition() + want;
+  } else {
+    SetContentPosition(c->anchoredPosition() + want);
+    NotifyIfMoved();
+  }
+  return true;
+}
 
 void ScrollRect::LateUpdate() {
   Node* c = content.Get();
@@ -176,8 +209,11 @@ void ScrollRect::LateUpdate() {
         }
       } else if (inertia) {
         v *= std::pow(decelerationRate, dt);
-        if (std::fabs(v) < 1) v = 0;
         On(pos, axis) += v * dt;
+        if (std::fabs(v) < 1) {
+          v = 0;
+          if (wheelGlide_) On(pos, axis) = On(wheelTarget_, axis);
+        }
       } else {
         v = 0;
       }
@@ -190,6 +226,7 @@ void ScrollRect::LateUpdate() {
       if (back.y != 0) velocity_.y = 0;
     }
     SetContentPosition(pos);
+    if (velocity_ == Vec2{}) wheelGlide_ = false;
   }
 
   if (dragging_ && inertia && dt > 0) {
@@ -231,6 +268,7 @@ void ScrollRect::SetNormalizedOn(int axis, float value) {
   // Direct placement, whatever the scrolling axes are.
   if (!(pos == c->anchoredPosition())) c->SetAnchoredPosition(pos);
   On(velocity_, axis) = 0;
+  wheelGlide_ = false;
   NotifyIfMoved();
 }
 

@@ -7,6 +7,10 @@
 //
 // Normalised position: 0 shows the content's left / bottom edge, 1 its right / top edge.
 // Movement runs on real time, so a paused game still scrolls.
+//
+// A mouse wheel or touchpad moves the content wheelStep units a notch, gliding there with the
+// list's own deceleration when it has inertia; a horizontal wheel (or Shift with the wheel)
+// scrolls sideways, and a strip that only scrolls sideways takes a plain wheel too.
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
@@ -16,7 +20,11 @@ namespace engine {
 
 class Node;
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -28,13 +36,17 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
+  float wheelStep = 160;  // layout units a wheel notch moves the content
   // Gives the viewport a RectMask on Start when it has none.
   bool clipToViewport = true;
   UiEvent<Vec2> onValueChanged;  // the normalised position, whenever the content moved
 
   Vec2 velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }
-  void StopMovement() { velocity_ = {}; }
+  void StopMovement() {
+    velocity_ = {};
+    wheelGlide_ = false;
+  }
   bool IsDragging() const { return dragging_; }
 
   Vec2 NormalizedPosition() const { return {NormalizedOn(0), NormalizedOn(1)}; }
@@ -57,6 +69,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
+  bool OnScroll(const PointerEvent& e) override;
 
  protected:
   void Start() override;
@@ -77,6 +90,9 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   Vec2 prevPosition_;
   bool havePrev_ = false;
   bool dragging_ = false;
+  // A wheel glide ends exactly where the wheel sent the content (frame steps fall a little short).
+  bool wheelGlide_ = false;
+  Vec2 wheelTarget_;
 };
 
 }  // namespace engine

@@ -112,6 +112,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->remoteConfig = options.remoteConfig;
   session->ads = options.ads;
   session->showFps = options.showFps;
+  session->debugTools = options.debugTools;
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 

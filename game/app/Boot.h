@@ -43,6 +43,7 @@ struct BootOptions {
   std::string analyticsUrl;  // --analytics-url
   bool showFps = false;    // --show-fps: the frame-rate meter
   bool demo = false;       // --demo: the engine's widget demo instead of the game
+  bool debugTools = false;  // --debug or a development build: F1's overlay in a window
 };
 
 // What a running game holds for its whole run; destroyed before the App.
@@ -70,6 +71,7 @@ class Session {
   std::string remoteConfig;
   std::string ads;
   bool showFps = false;
+  bool debugTools = false;
   // F1's overlay; last, so it goes before the store and the network check it points at.
   std::unique_ptr<debug::DebugOverlay> debugOverlay;
 };

@@ -130,15 +130,22 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     return true;
   });
 
-  // key backspace|enter [COUNT]: keys for the focused text field.
+  // key backspace|enter [COUNT]: keys for the focused text field. key escape|f11|alt+enter
+  // [COUNT]: the desktop keys, through the SDL event queue as a keyboard's come (back, and
+  // fullscreen on or off).
   runner.Add("key", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
     std::istringstream in(a);
     std::string name;
     int count = 1;
     in >> name;
     if (!(in >> count)) count = 1;
+    const int desktop = name == "escape" ? SDLK_ESCAPE : name == "f11" ? SDLK_F11 : name == "alt+enter" ? SDLK_RETURN : 0;
+    if (desktop && count >= 1) {
+      for (int i = 0; i < count; ++i) d.PressKey(desktop, name == "alt+enter" ? KMOD_LALT : 0);
+      return true;
+    }
     const int code = name == "backspace" ? SDLK_BACKSPACE : name == "enter" ? SDLK_RETURN : 0;
-    if (!code || count < 1) return *why = "key takes backspace or enter and a count", false;
+    if (!code || count < 1) return *why = "key takes backspace, enter, escape, f11 or alt+enter and a count", false;
     engine::EventSystem* es = d.app().events();
     if (!es) return *why = "no event system", false;
     for (int i = 0; i < count; ++i) es->Key(code);
@@ -177,6 +184,22 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     es->PointerUp({from.x + dx, from.y + dy}, 0);
     d.Frame();
     return true;
+  });
+
+  // wheel NODE DX DY: a mouse wheel turned DX notches right and DY up (negative: down) with
+  // the pointer over the node, through the SDL event queue, and one frame (a list then glides
+  // on for a few seconds: wait before checking where it stopped).
+  runner.Add("wheel", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t y = a.find_last_of(' ');
+    const size_t x = y == std::string::npos || y == 0 ? std::string::npos : a.find_last_of(' ', y - 1);
+    if (x == std::string::npos) return *why = "wheel needs NODE DX DY", false;
+    char* end = nullptr;
+    const std::string xs = a.substr(x + 1, y - x - 1), ys = a.substr(y + 1);
+    const float dx = std::strtof(xs.c_str(), &end);
+    if (*end || xs.empty()) return *why = "wheel needs NODE DX DY", false;
+    const float dy = std::strtof(ys.c_str(), &end);
+    if (*end || ys.empty()) return *why = "wheel needs NODE DX DY", false;
+    return d.Wheel(a.substr(0, x), {dx, dy}, why);
   });
 
   // expect look-bonus N: the bonus points the dress-up screen's submit computed.

@@ -269,12 +269,12 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   };
 }
 
-// The frame-rate meter (--show-fps) on a canvas above the ads, and F1's overlay in a window:
-// drawn after the game, fed every SDL event.
+// The frame-rate meter (--show-fps) on a canvas above the ads, and F1's overlay in a window
+// (with --debug or in a development build): drawn after the game, fed every SDL event.
 void BuildDebugTools(engine::App& app, Session& session) {
   if (session.showFps) game::debug::FpsMeter::Create(app.CreateCanvas("DebugCanvas", 100, "UI"));
   engine::Renderer* r = app.renderer();
-  if (app.config().headless || !r) return;
+  if (app.config().headless || !r || !session.debugTools) return;
   game::debug::DebugActions a;
   a.store = session.prefs.get();
   a.reachability = session.reachability.get();

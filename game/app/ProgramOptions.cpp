@@ -23,6 +23,7 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"analytics-url", "URL", "also send analytics batches to this URL"});
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"})});
   cl.Add({"show-fps", "", "show the frame-rate meter"});
+  cl.Add({"debug", "", "the debug overlay on F1 (always on in a development build)"});
   cl.Add({"bench", "", "print frame-time figures when quitting"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});
   return cl;

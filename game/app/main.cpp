@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "engine/testing/Driver.h"
 #include "engine/testing/ScriptRunner.h"
 #include "game/app/Boot.h"
+#include "game/app/DesktopWindow.h"
 #include "game/app/ProgramOptions.h"
 
 namespace {
@@ -48,6 +51,30 @@ double MsSinceProcessStart(std::chrono::steady_clock::time_point mainEntry) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainEntry).count();
 }
 
+// The portrait layouts hold shapes from 9:21 (the tallest phones) to 3:4 (a tablet held
+// upright); a window outside that shows the canvas at the nearest of them between bars.
+constexpr engine::AspectRange kSupportedShapes{9.0f / 21.0f, 3.0f / 4.0f};
+// The bars in the art direction's lilac, a base tone for large areas.
+const engine::Color kBarColour = engine::Color::FromHex("#E4D4FF");
+
+// A fresh profile folder for a play script run without --profile, removed when main returns.
+struct ScratchProfile {
+  std::string dir;
+  bool Make() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string templ = ((ec ? std::filesystem::path("/tmp") : base) / "pastelia-script-XXXXXX").string();
+    if (!mkdtemp(templ.data())) return false;
+    dir = templ;
+    return true;
+  }
+  ~ScratchProfile() {
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,17 +90,40 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.Has("version")) {
-    std::printf("pastelia %s\n", PASTELIA_VERSION);
+    std::printf("pastelia %s%s\n", PASTELIA_VERSION, game::kDevelopmentBuild ? " (development build)" : "");
     return 0;
   }
   for (const std::string& flag : cl.UnusedGiven())
     engine::log::Info("--{} is accepted but not used yet", flag);
 
+  // A play script run by hand never touches the player's own profile.
+  ScratchProfile scratch;
+  std::string profileDir = cl.Get("profile");
+  if (cl.Has("script") && !cl.Has("profile")) {
+    if (!scratch.Make()) {
+      std::fprintf(stderr, "pastelia: no temporary profile folder could be made for the script\n");
+      return 1;
+    }
+    profileDir = scratch.dir;
+    std::fprintf(stderr, "pastelia: no --profile given: the script runs on a fresh profile in %s, removed at exit\n",
+                 profileDir.c_str());
+  }
+
   engine::AppConfig config;
   config.headless = cl.Has("headless");
+  config.aspects = kSupportedShapes;
+  config.barColor = kBarColour;
   config.virtualClock = config.headless || cl.Has("script");
   config.drawEveryFrame = !config.headless;
-  if (cl.Has("window")) engine::ParseSize(cl.Get("window"), &config.width, &config.height);
+  if (cl.Has("window")) {
+    engine::ParseSize(cl.Get("window"), &config.width, &config.height);
+  } else if (!config.headless) {
+    // The size the window had when the player last closed it.
+    if (auto saved = game::ReadWindowSize(engine::files::ResolveProfileDir(profileDir))) {
+      config.width = saved->width;
+      config.height = saved->height;
+    }
+  }
   if (auto seed = cl.GetInt("seed")) config.seed = static_cast<uint64_t>(*seed);
   if (cl.Has("date")) {
     int y = 0, m = 0, d = 0;
@@ -95,7 +145,7 @@ int main(int argc, char** argv) {
   game::BootOptions boot;
   boot.consentRegion = cl.Get("consent-region");
   boot.dataDir = cl.Get("data");
-  boot.profileDir = cl.Get("profile");
+  boot.profileDir = profileDir;
   boot.programPath = argc > 0 ? argv[0] : "";
   boot.net = cl.Get("net");
   boot.remoteConfig = cl.Get("remote-config");
@@ -103,6 +153,7 @@ int main(int argc, char** argv) {
   boot.analyticsUrl = cl.Get("analytics-url");
   boot.showFps = cl.Has("show-fps");
   boot.demo = cl.Has("demo");
+  boot.debugTools = game::DebugToolsWanted(cl.Has("debug"));
 
   engine::App app(config);
   if (!app.Init()) return 1;
@@ -132,6 +183,8 @@ int main(int argc, char** argv) {
       ++n;
     }
   }
+  if (!config.headless && !cl.Has("script") && app.WindowedWidth() > 0)
+    game::SaveWindowSize(session->profileDir, {app.WindowedWidth(), app.WindowedHeight()});
   if (cl.Has("screenshot") && !app.Screenshot(cl.Get("screenshot"))) {
     std::fprintf(stderr, "pastelia: could not write the screenshot '%s'\n", cl.Get("screenshot").c_str());
     exitCode = exitCode ? exitCode : 1;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "game/ui/general/UIHooks.h"
 
@@ -36,6 +37,20 @@ void BasePopupController::BindClose(engine::Button* btn) {
   btn->AddListener([self] {
     if (self && !self->isScaling) self->ClosePopup(nullptr);
   });
+}
+
+bool BasePopupController::OnBack() {
+  if (isScaling) return false;
+  if (closeBtn) {
+    auto* events = world().Get<engine::EventSystem>();
+    return events && events->ClickIfReachable(*closeBtn.Get());
+  }
+  // The background button lies under the panel: no tap point to check, only whether it works.
+  if (backgroundBtn && backgroundBtn->IsInteractable()) {
+    backgroundBtn->onClick.Invoke();
+    return true;
+  }
+  return false;
 }
 
 void BasePopupController::ZoomInContentRect(Action completedAct) {

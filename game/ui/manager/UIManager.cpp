@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Canvas.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +29,16 @@ namespace CoreUI {
 
 using engine::Color;
 
+namespace {
+
+// The pixels the canvases cover: the whole output, or what the bars beside them leave.
+engine::Vec2 ShownPixels(engine::World& world, const engine::Renderer& r) {
+  if (auto* app = world.Get<engine::App>()) return app->ShownPixelSize();
+  return {static_cast<float>(r.PixelWidth()), static_cast<float>(r.PixelHeight())};
+}
+
+}  // namespace
+
 void UIManager::Awake() {
   // The launch counter stops at 5; first-launch advertisement rules read it.
   if (auto* db = DataCore::DataBaseManager::Instance(); db && db->store()) {
@@ -36,7 +47,8 @@ void UIManager::Awake() {
   }
   if (auto* r = world().Get<engine::Renderer>()) {
     sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
-    MultiScreenUI(r->PixelWidth(), r->PixelHeight());
+    const engine::Vec2 shown = ShownPixels(world(), *r);
+    MultiScreenUI(static_cast<int>(shown.x + 0.5f), static_cast<int>(shown.y + 0.5f));
   }
   HideNotification();
   isLoadBgConfigCompleted = false;
@@ -87,7 +99,8 @@ void UIManager::Update() {
   const bool sliding = transitionUI && transitionUI->IsLoading();
   if (r && !sliding && (r->PixelWidth() != sizedFor_.x || r->PixelHeight() != sizedFor_.y)) {
     sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
-    MultiScreenUI(r->PixelWidth(), r->PixelHeight());
+    const engine::Vec2 shown = ShownPixels(world(), *r);
+    MultiScreenUI(static_cast<int>(shown.x + 0.5f), static_cast<int>(shown.y + 0.5f));
   }
   // Touch feedback: a burst and a tap sound where the primary pointer went down.
   auto* events = world().Get<engine::EventSystem>();

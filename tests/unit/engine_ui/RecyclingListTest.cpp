@@ -381,5 +381,18 @@ TEST(RecyclingList, BadAnswersFromTheSourceAreSurvived) {
   EXPECT_TRUE(viewError);
 }
 
+// A wheel over the cells (a plain one for either direction) glides the list on through its
+// cells, binding the ones coming into sight, as a flick would.
+TEST(RecyclingList, TheWheelScrollsItThroughItsCells) {
+  for (const Layout& l : {Layout{"v", Dir::Vertical, {400, 600}, 0, 0, 0}, Layout{"h", Dir::Horizontal, {500, 200}, 0, 0, 0}}) {
+    ListFixture f(l);
+    EXPECT_TRUE(f.ui.events->Scroll({0, 0}, {0, -3})) << l.name;
+    f.ui.Frames(300);
+    EXPECT_NEAR(f.Scrolled(), 3 * f.scroll->wheelStep, 0.01f) << l.name;
+    EXPECT_GT(f.list->FirstBound(), 0) << l.name;
+    EXPECT_TRUE(f.CellsInSightShown()) << l.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine

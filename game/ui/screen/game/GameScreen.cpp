@@ -11,6 +11,7 @@
 #include "engine/skeleton/SkeletonRenderer.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/BackKeyButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -92,6 +93,7 @@ void GameScreen::Awake() {
     if (b) b->AddListener([this, fn] { (this->*fn)(); });
   };
   hook(backBtn, &GameScreen::OnClickBackButton);
+  if (backBtn) backBtn->node().AddComponent<engine::BackKeyButton>();  // Esc goes back too
   hook(undoBtn, &GameScreen::OnClickUndoButton);
   hook(shuffleBtn, &GameScreen::OnClickShuffleButton);
   hook(takeashotBtn, &GameScreen::OnClickTakeAShotButton);

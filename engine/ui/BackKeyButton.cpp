@@ -1,0 +1,15 @@
+#include "engine/ui/BackKeyButton.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+bool BackKeyButton::OnBack() {
+  Button* b = button ? button.Get() : node().GetComponent<Button>();
+  auto* events = world().Get<EventSystem>();
+  return b && events && events->ClickIfReachable(*b);
+}
+
+}  // namespace engine
