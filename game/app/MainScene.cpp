@@ -28,6 +28,7 @@
 #include "game/debug/FpsMeter.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterEffect.h"
+#include "game/character/OutfitRules.h"
 #include "game/character/ScreenShoot.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
@@ -353,10 +354,15 @@ void BuildMainScene(engine::App& app, Session& session) {
       if (j.is_object() && j.contains("tracks") && j["tracks"].is_array()) {
         for (const auto& t : j["tracks"])
           if (t.is_string()) session.dollTracks.push_back(t.get<std::string>());
+        if (session.dollTracks.size() != j["tracks"].size() || session.dollTracks.empty())
+          engine::log::Warn("Doll/tracks.json: {} of {} tracks are names; the rest do not play",
+                            session.dollTracks.size(), j["tracks"].size());
         doll->tracks = session.dollTracks;
       } else {
         engine::log::Error("Doll/tracks.json is not a track list; the doll will not animate");
       }
+    } else {
+      engine::log::Error("Doll/tracks.json is missing or unreadable; the doll will not animate");
     }
   }
   dollNode->SetLayer(world.Layer("Character"));
@@ -436,8 +442,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   ui->notiTxt = notiTxt;
   ui->fadeImg = fadeImg;
   if (session.data) {
-    if (auto text = session.data->ReadText("Catalog/default_items.txt")) ui->defaultItems = *text;
-    else engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
+    if (auto text = session.data->ReadText("Catalog/default_items.txt")) {
+      // Damaged lines are dropped (and logged) here, so no start draws a garbage outfit.
+      for (const auto& line : SimpleDoll::OutfitRules::OutfitLines(*text, "Catalog/default_items.txt"))
+        ui->defaultItems += line + "\n";
+    } else {
+      engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
+    }
   }
 
   // What the shared widgets ask of the game.
