@@ -136,7 +136,7 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
   if (!session.data) return nullptr;
   auto path = session.data->Resolve("Doll/doll.skel.json");
   if (!path || !session.data->Exists("Doll/doll.skel.json")) {
-    engine::log::Error("the doll's skeleton is missing from the data folder; the doll will not show");
+    engine::log::Error("the doll's skeleton Doll/doll.skel.json is missing from the data folder; the doll will not show");
     return nullptr;
   }
   engine::Renderer* r = app.renderer();
@@ -329,8 +329,8 @@ void BuildMainScene(engine::App& app, Session& session) {
   (void)db;
   auto* catalog = main->AddChild("CategoryController")->AddComponent<SimpleDoll::CategoryController>();
   if (session.data) {
+    // A missing or damaged file is named by the catalog when it reads the text.
     if (auto text = session.data->ReadText("Catalog/data_item.json")) catalog->dataDefault = *text;
-    else engine::log::Error("the packaged catalog Catalog/data_item.json is missing");
   }
 
   // The background behind every screen.

@@ -194,6 +194,11 @@ static void DropUnpriced(std::vector<CategoryData>& catalog, const std::string& 
 }
 
 void CategoryController::UsePackaged() {
+  if (dataDefault.empty()) {
+    engine::log::Error("the packaged catalog {} is empty or missing; keeping {} categories", dataDefaultName,
+                       categoryData.size());
+    return;
+  }
   std::string why;
   if (auto parsed = Parse(dataDefault, &why, dataDefaultName)) {
     categoryData = std::move(*parsed);
