@@ -121,6 +121,38 @@ for rel in "${files[@]}"; do
   for damage in "${damages[@]}"; do printf '%s\n%s\n' "$rel" "$damage"; done
 done | xargs -d '\n' -n 2 -P 6 bash -c 'run_case "$0" "$1"' > "$work/results.txt"
 
+# Special files: a FIFO or a device as the remote document (given or packaged) must neither
+# block the start nor a frame; each is refused with a line saying it is not a regular file.
+special() {  # special NAME EXPECTED-TEXT ARGS...: one start, checked like the sweep's
+  local name="$1" text="$2"; shift 2
+  local dir="$work/special-$name"
+  mkdir -p "$dir/profile"
+  timeout -k 5 20 "$prog" --headless --profile "$dir/profile" --seed 1 --frames 600 "$@" > "$dir/out.txt" 2>&1
+  local rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL: $name (exit $rc)"; tail -n 15 "$dir/out.txt" | sed 's/^/    /'
+  elif ! grep -aE '^\[(warn|error)\]' "$dir/out.txt" | grep -aqF -- "$text"; then
+    echo "FAIL: $name (no warning or error line says \"$text\")"; tail -n 15 "$dir/out.txt" | sed 's/^/    /'
+  else
+    echo "ok: $name"
+  fi
+}
+mkfifo "$work/remote.fifo"
+special remote-config-fifo "not a regular file" --data "$work/base" --remote-config "$work/remote.fifo" >> "$work/results.txt"
+special remote-config-device "not a regular file" --data "$work/base" --remote-config /dev/zero >> "$work/results.txt"
+mkdir -p "$work/fifo-data"
+cp -al "$work/base/." "$work/fifo-data/"
+rm -f "$work/fifo-data/RemoteConfig/server_values.json"
+mkfifo "$work/fifo-data/RemoteConfig/server_values.json"
+special packaged-server-fifo "not a regular file" --data "$work/fifo-data" >> "$work/results.txt"
+# Interface borders of the wrong type stretch the picture whole instead of throwing.
+mkdir -p "$work/slices-data"
+cp -al "$work/base/." "$work/slices-data/"
+rm -f "$work/slices-data/UI/slices.json"
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); json.dump({k: [str(x) for x in v] for k, v in d.items()}, open(sys.argv[2], "w"))' \
+  "$work/base/UI/slices.json" "$work/slices-data/UI/slices.json"
+special slices-mistyped "UI/slices.json" --data "$work/slices-data" >> "$work/results.txt"
+
 cat "$work/results.txt"
 if grep -q '^FAIL' "$work/results.txt"; then
   echo "damaged-file sweep: $(grep -c '^FAIL' "$work/results.txt") cases failed"
