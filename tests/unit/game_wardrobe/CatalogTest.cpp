@@ -150,7 +150,9 @@ TEST_F(CatalogTest, RemoteCostsOutsideTheShopRangeKeepThePackagedCost) {
     ASSERT_TRUE(waves) << r.cost;
     EXPECT_EQ(waves->cost, r.want) << r.cost;
     EXPECT_EQ(Names().size(), 3u) << r.cost;
-    if (r.want == 500) EXPECT_FALSE(warnings.empty()) << r.cost << ": a refused cost is logged";
+    if (r.want == 500) {
+      EXPECT_FALSE(warnings.empty()) << r.cost << ": a refused cost is logged";
+    }
     CategoryController::Init(kPackaged);  // back to 500 for the next row
   }
 }

@@ -234,7 +234,9 @@ TEST(StarterLooks, LinesThatAreNotOutfitsAreSkippedAndNamed) {
     engine::log::SetCaptureSink(nullptr, nullptr);
     EXPECT_EQ(kept, r.kept) << r.text;
     ASSERT_EQ(lines.size(), r.logged ? 1u : 0u) << r.text;
-    if (r.logged) EXPECT_NE(lines[0].find("Catalog/default_items.txt"), std::string::npos) << lines[0];
+    if (r.logged) {
+      EXPECT_NE(lines[0].find("Catalog/default_items.txt"), std::string::npos) << lines[0];
+    }
   }
 }
 
