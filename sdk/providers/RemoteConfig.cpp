@@ -1,5 +1,7 @@
 #include "sdk/providers/RemoteConfig.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -205,6 +207,13 @@ std::string RemoteConfig::CachePathIn(const std::string& profileDir) {
 
 void RemoteConfig::LoadCache() {
   if (cachePath_.empty()) return;
+  // Opening a FIFO would wait for a writer and a device may never end: only a regular file is
+  // read. The next save replaces whatever is there.
+  struct stat st {};
+  if (::stat(cachePath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    engine::log::Warn("remote config: cache {} is not a regular file; not opened, using defaults", cachePath_);
+    return;
+  }
   const auto text = engine::files::ReadFile(cachePath_, /*quietIfMissing=*/true);
   if (!text) return;
   ParsedConfig parsed = ParseRemoteConfig(*text, keys_, "remote config cache");

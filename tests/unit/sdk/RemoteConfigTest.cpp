@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include "SdkTestSupport.h"
@@ -362,6 +364,32 @@ TEST_F(RemoteConfigTest, SpecialFilesAreNeverOpened) {
     EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "not a regular file")) << source;
   }
   EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+}
+
+// A FIFO in place of the cache held the constructor (and so the start) in open().
+TEST_F(RemoteConfigTest, ACacheThatIsNotARegularFileIsNotOpened) {
+  const std::string cache = RemoteConfig::CachePathIn(dir.path());
+  ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+  // Lets a constructor stuck in open() go on, so a failing run ends.
+  std::atomic<bool> done{false};
+  std::thread unblock([&] {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int fd = ::open(cache.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  LogRecorder logs;
+  auto rc = Make();
+  done = true;
+  unblock.join();
+  EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "not a regular file"));
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+  // A good fetch replaces the FIFO with the real cache.
+  WriteRaw(dir / "v.json", R"({"ads_interval":45})");
+  ASSERT_TRUE(FetchAndActivate(*rc, dir / "v.json").ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(cache.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 }  // namespace
