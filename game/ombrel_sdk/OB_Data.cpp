@@ -24,10 +24,10 @@ bool TextIsTrue(std::string s) {
   return s == "true";
 }
 
-// Readers run every frame; a bad value is reported once per key and run.
-void WarnOnce(const std::string& key, const std::string& text) {
+// Readers run every frame; each bad value is reported once per run.
+void WarnOnce(const std::string& text) {
   static std::set<std::string> warned;
-  if (warned.insert(key).second) engine::log::Warn("remote values: {}", text);
+  if (warned.insert(text).second) engine::log::Warn("remote values: {}", text);
 }
 
 const RemoteConfigData* Entry(const std::string& key) {
@@ -94,13 +94,13 @@ int OB_Data::GetIntData(const std::string& key) {
     const int stored = g_store->GetInt(key, 0);
     if (range.Contains(stored)) return stored;
     // A value cached before ranges were checked; the default decides until a good fetch.
-    WarnOnce(key, fmt::format("stored value {} of \"{}\" is outside {}..{}; using the default", stored, key,
+    WarnOnce(fmt::format("stored value {} of \"{}\" is outside {}..{}; using the default", stored, key,
                               range.min, range.max));
   }
   const auto parsed = ReadText(d->DefaultValue, ValueType::Number);
   const int64_t n = parsed ? std::get<int64_t>(*parsed) : 0;
   if (!parsed || !range.Contains(n)) {
-    WarnOnce(key, fmt::format("default \"{}\" of \"{}\" is not a number within {}..{}; using {}", d->DefaultValue,
+    WarnOnce(fmt::format("default \"{}\" of \"{}\" is not a number within {}..{}; using {}", d->DefaultValue,
                               key, range.min, range.max, std::clamp<int64_t>(0, range.min, range.max)));
     return static_cast<int>(std::clamp<int64_t>(0, range.min, range.max));
   }
