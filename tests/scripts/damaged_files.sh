@@ -145,6 +145,9 @@ cp -al "$work/base/." "$work/fifo-data/"
 rm -f "$work/fifo-data/RemoteConfig/server_values.json"
 mkfifo "$work/fifo-data/RemoteConfig/server_values.json"
 special packaged-server-fifo "not a regular file" --data "$work/fifo-data" >> "$work/results.txt"
+# A remote value nested 60,000 deep overflowed the transfer worker's stack on every start.
+python3 -c 'import sys; n=60000; open(sys.argv[1], "w").write("{\"data_item\": " + "[" * n + "]" * n + "}")' "$work/deep.json"
+special remote-config-deep "nested deeper" --data "$work/base" --remote-config "$work/deep.json" >> "$work/results.txt"
 # Interface borders of the wrong type stretch the picture whole instead of throwing.
 mkdir -p "$work/slices-data"
 cp -al "$work/base/." "$work/slices-data/"
