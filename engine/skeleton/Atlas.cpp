@@ -1,5 +1,7 @@
 #include "engine/skeleton/Atlas.h"
 
+#include <cmath>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -37,7 +39,11 @@ std::shared_ptr<AtlasData> AtlasData::LoadFile(const std::string& path, const Te
 static bool ReadInt(const json& o, const char* key, int* out) {
   auto it = o.find(key);
   if (it == o.end() || !it->is_number()) return false;
-  *out = it->get<int>();
+  // A damaged file may hold any number: out-of-range ones are refused, not converted (a double
+  // outside int's range has no defined conversion).
+  const double d = it->get<double>();
+  if (!std::isfinite(d) || d < -1e9 || d > 1e9) return false;
+  *out = it->is_number_float() ? static_cast<int>(d) : static_cast<int>(it->get<int64_t>());
   return true;
 }
 

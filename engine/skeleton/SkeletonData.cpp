@@ -1,12 +1,18 @@
 #include "engine/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// Beyond any coordinate, time or scale a skeleton holds; larger numbers are damage.
+constexpr double kLargestNumber = 1e7;
+}  // namespace
 
 using nlohmann::json;
 
@@ -129,7 +135,13 @@ class SkeletonLoader {
       Warn("{}: \"{}\" is not a number; using {}", where, key, def);
       return def;
     }
-    return it->get<float>();
+    // A damaged file may hold any number; one outside float's range has no defined conversion.
+    const double d = it->get<double>();
+    if (!(std::fabs(d) <= kLargestNumber)) {
+      Warn("{}: \"{}\" = {} is out of range; using {}", where, key, d, def);
+      return def;
+    }
+    return static_cast<float>(d);
   }
   std::string Str(const json& o, const char* key) {
     auto it = o.find(key);
@@ -283,11 +295,11 @@ class SkeletonLoader {
     }
     out->clear();
     for (const json& v : *it) {
-      if (!v.is_number()) {
-        Error("{}: \"{}\" holds a non-number; skipped", where, key);
+      if (!v.is_number() || !(std::fabs(v.get<double>()) <= kLargestNumber)) {
+        Error("{}: \"{}\" holds a non-number or one out of range; skipped", where, key);
         return false;
       }
-      out->push_back(v.get<float>());
+      out->push_back(static_cast<float>(v.get<double>()));
     }
     return true;
   }
@@ -335,7 +347,8 @@ class SkeletonLoader {
         return true;
       }
     } else if (it->is_array() && it->size() == 4 &&
-               std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
+               std::all_of(it->begin(), it->end(),
+                           [](const json& v) { return v.is_number() && std::fabs(v.get<double>()) <= kLargestNumber; })) {
       const float x1 = (*it)[0].get<float>(), x2 = (*it)[2].get<float>();
       if (x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1) Warn("{}: Bézier x controls outside 0..1 are clamped", where);
       *c = Curve::Bezier(x1, (*it)[1].get<float>(), x2, (*it)[3].get<float>());
@@ -427,7 +440,8 @@ class SkeletonLoader {
             continue;
           }
           auto off = e.find("offset");
-          if (off == e.end() || !off->is_number_integer()) {
+          if (off == e.end() || !off->is_number_integer() || off->get<int64_t>() < -slotCount ||
+              off->get<int64_t>() > slotCount) {
             Warn("{}: slot '{}' has no whole-number \"offset\"; offset skipped", at, slot);
             continue;
           }

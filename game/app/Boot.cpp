@@ -81,6 +81,8 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   if (auto text = session->data->ReadText("RemoteConfig/RemoteConfigData.json")) {
     if (auto parsed = OmbrelSDK::OB_Data::ParseDefaults(*text)) defaults = std::move(*parsed);
   } else {
+    engine::log::Warn("RemoteConfig/RemoteConfigData.json is missing or unreadable; every remote key reads as 0, "
+                      "false or nothing");
     engine::log::Warn("====> Ombrel SDK: Remote Config not set");
   }
   OmbrelSDK::OB_Data::Attach(session->prefs.get(), std::move(defaults));

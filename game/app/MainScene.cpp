@@ -28,6 +28,7 @@
 #include "game/debug/FpsMeter.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterEffect.h"
+#include "game/character/OutfitRules.h"
 #include "game/character/ScreenShoot.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
@@ -140,7 +141,7 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
   if (!session.data) return nullptr;
   auto path = session.data->Resolve("Doll/doll.skel.json");
   if (!path || !session.data->Exists("Doll/doll.skel.json")) {
-    engine::log::Error("the doll's skeleton is missing from the data folder; the doll will not show");
+    engine::log::Error("the doll's skeleton Doll/doll.skel.json is missing from the data folder; the doll will not show");
     return nullptr;
   }
   engine::Renderer* r = app.renderer();
@@ -353,8 +354,8 @@ void BuildMainScene(engine::App& app, Session& session) {
   (void)db;
   auto* catalog = main->AddChild("CategoryController")->AddComponent<SimpleDoll::CategoryController>();
   if (session.data) {
+    // A missing or damaged file is named by the catalog when it reads the text.
     if (auto text = session.data->ReadText("Catalog/data_item.json")) catalog->dataDefault = *text;
-    else engine::log::Error("the packaged catalog Catalog/data_item.json is missing");
   }
 
   // The background behind every screen.
@@ -378,10 +379,15 @@ void BuildMainScene(engine::App& app, Session& session) {
       if (j.is_object() && j.contains("tracks") && j["tracks"].is_array()) {
         for (const auto& t : j["tracks"])
           if (t.is_string()) session.dollTracks.push_back(t.get<std::string>());
+        if (session.dollTracks.size() != j["tracks"].size() || session.dollTracks.empty())
+          engine::log::Warn("Doll/tracks.json: {} of {} tracks are names; the rest do not play",
+                            session.dollTracks.size(), j["tracks"].size());
         doll->tracks = session.dollTracks;
       } else {
         engine::log::Error("Doll/tracks.json is not a track list; the doll will not animate");
       }
+    } else {
+      engine::log::Error("Doll/tracks.json is missing or unreadable; the doll will not animate");
     }
   }
   dollNode->SetLayer(world.Layer("Character"));
@@ -458,8 +464,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   ui->notiTxt = notiTxt;
   ui->fadeImg = fadeImg;
   if (session.data) {
-    if (auto text = session.data->ReadText("Catalog/default_items.txt")) ui->defaultItems = *text;
-    else engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
+    if (auto text = session.data->ReadText("Catalog/default_items.txt")) {
+      // Damaged lines are dropped (and logged) here, so no start draws a garbage outfit.
+      for (const auto& line : SimpleDoll::OutfitRules::OutfitLines(*text, "Catalog/default_items.txt"))
+        ui->defaultItems += line + "\n";
+    } else {
+      engine::log::Warn("no starter outfits packaged (Catalog/default_items.txt)");
+    }
   }
 
   // What the shared widgets ask of the game.

@@ -1,8 +1,11 @@
 #include "game/character/CategoryController.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "sdk/providers/JsonRead.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/system/DataBaseManager.h"
@@ -63,36 +66,77 @@ void CategoryController::OnDestroy() {
   if (g_live.Get() == this) g_live.Reset();
 }
 
-std::optional<std::vector<CategoryData>> CategoryController::Parse(const std::string& text, std::string* error) {
-  try {
-    const nlohmann::json j = nlohmann::json::parse(text);
-    if (!j.is_array()) throw std::runtime_error("the catalog is not a list of categories");
-    std::vector<CategoryData> out;
-    for (const auto& jc : j) {
-      CategoryData c;
-      c.categoryName = jc.value("categoryName", std::string());
-      c.isShow = jc.value("isShow", true);
-      if (!jc.contains("listItem") || !jc["listItem"].is_array())
-        throw std::runtime_error("category '" + c.categoryName + "' has no item list");
-      for (const auto& ji : jc["listItem"]) {
-        ItemData it;
-        it.itemName = ji.value("itemName", std::string());
-        it.cost = ji.value("cost", 0);
-        it.isShow = ji.value("isShow", false);
-        it.isDefault = ji.value("isDefault", false);
-        if (ji.contains("colorData")) it.colorData = ji["colorData"].get<std::vector<std::string>>();
-        it.categoryName = ji.value("categoryName", std::string());
-        const int pos = ji.value("posCell", 0);
-        it.posCell = pos == 1 ? Tool::POSITION_CELL::LEFT : pos == 2 ? Tool::POSITION_CELL::RIGHT : Tool::POSITION_CELL::NONE;
-        c.listItem.push_back(std::move(it));
-      }
-      out.push_back(std::move(c));
-    }
-    return out;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
+std::optional<std::vector<CategoryData>> CategoryController::Parse(const std::string& text, std::string* error,
+                                                                  const std::string& where) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
     return std::nullopt;
+  };
+  std::string why;
+  const auto j = OmbrelSDK::jsonread::Parse(text, &why);
+  if (!j) return fail(why);
+  if (!j->is_array()) return fail(std::string("the catalog is JSON ") + j->type_name() + ", not a list of categories");
+  // Every field is read with its type checked: a catalog with a mistyped field is refused whole
+  // (the caller falls back), naming the first such field.
+  OmbrelSDK::jsonread::Reader read(where);
+  std::vector<CategoryData> out;
+  size_t items = 0;
+  int unpriced = 0;
+  std::string firstUnpriced;
+  for (const auto& jc : *j) {
+    if (!jc.is_object()) return fail(std::string("a category is JSON ") + jc.type_name() + ", not an object");
+    CategoryData c;
+    c.categoryName = read.String(jc, "categoryName");
+    c.isShow = read.Bool(jc, "isShow", true);
+    int number = 0;
+    if (!Tool::CategoryNumber(c.categoryName, &number))
+      return fail("category '" + c.categoryName.substr(0, 40) + "' has no number");
+    if (!jc.contains("listItem") || !jc["listItem"].is_array())
+      return fail("category '" + c.categoryName + "' has no item list");
+    for (const auto& ji : jc["listItem"]) {
+      if (!ji.is_object()) return fail("an item of " + c.categoryName + " is JSON " + ji.type_name() + ", not an object");
+      ItemData it;
+      it.itemName = read.String(ji, "itemName");
+      // A cost the shop cannot charge (negative, beyond kMaxCost, or too large for any integer)
+      // is not a price: the item is marked unpriced and keeps its packaged cost in Merge.
+      it.cost = 0;
+      if (auto cost = ji.find("cost"); cost != ji.end() && !cost->is_null()) {
+        if (!cost->is_number()) {
+          read.Note(std::string("\"cost\" of ") + it.itemName + " is a " + cost->type_name() + ", not a number");
+        } else {
+          const double d = cost->get<double>();
+          if (std::isfinite(d) && d >= 0 && d <= kMaxCost) {
+            it.cost = static_cast<int>(d);
+          } else {
+            it.cost = kUnpriced;
+            if (unpriced++ == 0)
+              firstUnpriced = it.itemName + " costs " + OmbrelSDK::jsonread::Preview(*cost, 30);
+          }
+        }
+      }
+      it.isShow = read.Bool(ji, "isShow", false);
+      it.isDefault = read.Bool(ji, "isDefault", false);
+      it.colorData = read.Strings(ji, "colorData");
+      it.categoryName = read.String(ji, "categoryName");
+      const int64_t pos = read.Int(ji, "posCell", 0, 0, 2);
+      it.posCell = pos == 1 ? Tool::POSITION_CELL::LEFT : pos == 2 ? Tool::POSITION_CELL::RIGHT : Tool::POSITION_CELL::NONE;
+      c.listItem.push_back(std::move(it));
+      ++items;
+    }
+    out.push_back(std::move(c));
   }
+  if (read.Problems() > 0) {
+    const std::string first = read.First();
+    read.Discard();  // the caller's refusal line says it
+    return fail(first);
+  }
+  // An empty wardrobe is never what a catalog means.
+  if (out.empty()) return fail("the catalog has no categories");
+  if (items == 0) return fail("the catalog has no items");
+  if (unpriced > 0)
+    engine::log::Warn("{}: {} costs outside 0..{} refused ({}); the packaged cost stays", where, unpriced, kMaxCost,
+                      firstUnpriced);
+  return out;
 }
 
 std::vector<CategoryData> CategoryController::Merge(std::vector<CategoryData> incoming,
@@ -118,8 +162,15 @@ std::vector<CategoryData> CategoryController::Merge(std::vector<CategoryData> in
           found = true;
           break;
         }
-      if (!found) nc.listItem.erase(nc.listItem.begin() + ii);
-      else if (CheckUnlockItem(item, unlocks)) item.cost = 0;
+      if (!found) {
+        nc.listItem.erase(nc.listItem.begin() + ii);
+        continue;
+      }
+      if (item.cost == kUnpriced) {
+        for (const auto& oi : match->listItem)
+          if (oi.itemName == item.itemName) item.cost = oi.cost;
+      }
+      if (CheckUnlockItem(item, unlocks)) item.cost = 0;
     }
   }
   return incoming;
@@ -130,13 +181,32 @@ void CategoryController::Init(const std::string& text) {
   else engine::log::Warn("catalog text arrived before the catalog exists; ignored");
 }
 
+// Items whose price could not be read, in a catalog with nothing to take it from, leave the
+// wardrobe rather than becoming free.
+static void DropUnpriced(std::vector<CategoryData>& catalog, const std::string& where) {
+  int dropped = 0;
+  for (auto& c : catalog) {
+    const auto before = c.listItem.size();
+    std::erase_if(c.listItem, [](const ItemData& i) { return i.cost == CategoryController::kUnpriced; });
+    dropped += static_cast<int>(before - c.listItem.size());
+  }
+  if (dropped > 0) engine::log::Warn("{}: {} items without a readable cost left out", where, dropped);
+}
+
 void CategoryController::UsePackaged() {
+  if (dataDefault.empty()) {
+    engine::log::Error("the packaged catalog {} is empty or missing; keeping {} categories", dataDefaultName,
+                       categoryData.size());
+    return;
+  }
   std::string why;
-  if (auto parsed = Parse(dataDefault, &why)) {
+  if (auto parsed = Parse(dataDefault, &why, dataDefaultName)) {
     categoryData = std::move(*parsed);
+    DropUnpriced(categoryData, dataDefaultName);
   } else {
     // The packaged text ships with the build; if even it is broken the wardrobe stays as it was.
-    engine::log::Error("the packaged catalog cannot be read ({}); keeping {} categories", why, categoryData.size());
+    engine::log::Error("the packaged catalog {} cannot be read ({}); keeping {} categories", dataDefaultName, why,
+                       categoryData.size());
   }
 }
 
@@ -145,9 +215,17 @@ void CategoryController::InitInstance(const std::string& text) {
     UsePackaged();
     return;
   }
+  // The packaged text itself comes through here first (Awake); anything else is the remote one.
+  const bool packaged = &text == &dataDefault || text == dataDefault;
+  const std::string where = packaged ? dataDefaultName : std::string("remote catalog (data_item)");
   std::string why;
-  auto parsed = Parse(text, &why);
+  auto parsed = Parse(text, &why, where);
   if (!parsed) {
+    if (packaged) {
+      engine::log::Error("the packaged catalog {} cannot be read ({}); keeping {} categories", dataDefaultName, why,
+                         categoryData.size());
+      return;
+    }
     engine::log::Warn("Parse json category error!!! Change to use data default");
     engine::log::Warn("catalog text rejected: {}", why);
     UsePackaged();
@@ -157,9 +235,12 @@ void CategoryController::InitInstance(const std::string& text) {
   const std::vector<std::string> unlocks = Split(db ? db->GetItemUnlock() : std::string(), ',');
   if (categoryData.empty()) {
     categoryData = std::move(*parsed);
+    DropUnpriced(categoryData, where);
     return;
   }
   categoryData = Merge(std::move(*parsed), categoryData, unlocks);
+  // Items the packaged catalog priced keep that price in Merge; none is left unpriced here.
+  DropUnpriced(categoryData, where);
 }
 
 const ItemData* CategoryController::GetItemInCategory(const std::string& categoryName, const std::string& itemName) {

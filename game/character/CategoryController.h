@@ -2,6 +2,7 @@
 // The item catalog: the wardrobe's categories and items. Read from the packaged text at
 // start; replaced by the remote catalog, which may only narrow the packaged one (drop,
 // reorder, change fields), never add to it. Items in the player's unlock list become free.
+// A remote cost outside the shop's range keeps the packaged cost.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,13 @@ using Tool::ItemData;
 
 class CategoryController : public engine::Component {
  public:
-  // The packaged catalog text (the fallback for every failure).
+  // The packaged catalog text (the fallback for every failure) and its file, for the log.
   std::string dataDefault;
+  std::string dataDefaultName = "Catalog/data_item.json";
+  // The shop's prices: a catalog cost outside 0..kMaxCost is refused. kUnpriced marks an item
+  // whose cost was refused, until Merge gives it the packaged one.
+  static constexpr int kMaxCost = 1'000'000;
+  static constexpr int kUnpriced = -1;
   std::vector<CategoryData> categoryData;
 
   // The live instance; none before one started or after it was destroyed.
@@ -36,8 +42,11 @@ class CategoryController : public engine::Component {
   static bool CheckUnlockItem(const ItemData& item, const std::vector<std::string>& unlocks);
   static void UnlockItem(const ItemData& item);
 
-  // Parses a catalog text; nullopt (and `error`) when it is not a catalog.
-  static std::optional<std::vector<CategoryData>> Parse(const std::string& text, std::string* error = nullptr);
+  // Parses a catalog text; nullopt (and `error`) when it is not a catalog, has a field of the
+  // wrong type, a category without a number, or no items. A cost outside 0..kMaxCost reads as
+  // kUnpriced, logged once under `where`.
+  static std::optional<std::vector<CategoryData>> Parse(const std::string& text, std::string* error = nullptr,
+                                                        const std::string& where = "catalog");
   // The merge itself, without the instance: `incoming` narrowed to what `current` has.
   static std::vector<CategoryData> Merge(std::vector<CategoryData> incoming, const std::vector<CategoryData>& current,
                                          const std::vector<std::string>& unlocks);

@@ -202,6 +202,58 @@ Outfit Split(const std::string& s) {
   return out;
 }
 
+bool IsOutfitString(const std::string& outfitString, std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  const Outfit entries = Split(outfitString);
+  // The doll has 21 categories; a damaged line may be any length.
+  constexpr size_t kMostEntries = 64;
+  if (entries.size() < 2 || entries.size() > kMostEntries)
+    return fail(fmt::format("{} entries, not 2 to {}", entries.size(), kMostEntries));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
+    if (e == kBase) continue;
+    const size_t slash = e.find('/');
+    int n = 0;
+    if (slash == std::string::npos || slash + 1 >= e.size() || !Tool::CategoryNumber(e.substr(0, slash), &n))
+      return fail(fmt::format("entry {} \"{}\" is not BASE or a skin name", i + 1, e.substr(0, 40)));
+    if (n != static_cast<int>(i) + 1)
+      return fail(fmt::format("entry {} \"{}\" belongs in place {}", i + 1, e.substr(0, 40), n));
+    for (const unsigned char c : e)
+      if (c < 0x20 || c >= 0x7f) return fail(fmt::format("entry {} holds a control or non-ASCII byte", i + 1));
+  }
+  return true;
+}
+
+std::vector<std::string> OutfitLines(const std::string& text, const std::string& where) {
+  std::vector<std::string> lines;
+  int bad = 0, number = 0;
+  std::string first;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::string why;
+    if (IsOutfitString(line, &why)) {
+      lines.push_back(std::move(line));
+    } else if (bad++ == 0) {
+      first = fmt::format("line {}: {}", number, why);
+    }
+  }
+  if (bad > 0)
+    engine::log::Warn("{}: {} lines are not outfits and are skipped ({}); {} usable", where, bad, first, lines.size());
+  else if (lines.empty())
+    engine::log::Warn("{}: no starter looks in it; the default outfit is used", where);
+  return lines;
+}
+
 std::string Join(const Outfit& outfit) {
   std::string s;
   for (size_t i = 0; i < outfit.size(); ++i) {

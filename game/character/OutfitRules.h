@@ -41,6 +41,12 @@ std::optional<Outfit> RandomOutfit(engine::Random& random);
 std::vector<const Tool::ItemData*> GetItemUse(const Outfit& outfit, const std::string& categoryName);
 
 Outfit Split(const std::string& outfitString);
+// True when `outfitString` is one: comma-separated entries, each "BASE" or a skin name whose
+// category number is its place in the list ("02_Hair/..." second); `why` says what is wrong.
+bool IsOutfitString(const std::string& outfitString, std::string* why = nullptr);
+// The lines of a starter-looks text that are outfit strings; lines that are not are left out
+// and named in one log line under `where`, which also says when no line is usable.
+std::vector<std::string> OutfitLines(const std::string& text, const std::string& where);
 std::string Join(const Outfit& outfit);
 
 }  // namespace OutfitRules

@@ -1,7 +1,8 @@
 #pragma once
 // Typed remote values: the cached value in the preference store under the key, else the
 // packaged default from the defaults list "RemoteConfig/RemoteConfigData". A key the list lacks
-// logs a warning and reads as 0, false or nothing.
+// logs a warning and reads as 0, false or nothing. A stored number outside the key's range
+// (OB_RemoteConfig::RangeOf) reads as the default.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@ class OB_Data {
   // The store and the defaults list the accessors read; the program sets them at start.
   static void Attach(engine::Preferences* store, std::vector<RemoteConfigData> defaults);
   static void Detach();
-  // Parses the packaged defaults list; nullopt (logged) when it is not one.
-  static std::optional<std::vector<RemoteConfigData>> ParseDefaults(const std::string& json);
+  // Parses the packaged defaults list; nullopt (logged) when it is not one. A field of the
+  // wrong type keeps its default; `where` names the file in the log.
+  static std::optional<std::vector<RemoteConfigData>> ParseDefaults(
+      const std::string& json, const std::string& where = "RemoteConfig/RemoteConfigData.json");
   static const RemoteConfigData* GetRemoteConfigData(const std::string& key);
   // The defaults list attached (empty when it was missing).
   static const std::vector<RemoteConfigData>& Defaults();

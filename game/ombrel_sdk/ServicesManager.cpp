@@ -212,7 +212,17 @@ void ServicesManager::ApplyActivated() {
     const ConfigValue* v = remote_ && remote_->IsFetched(name) ? remote_->Find(name) : nullptr;
     switch (d.Type) {
       case DATA_TYPE::NUMBER:
-        if (v && prefs) prefs->SetInt(name, static_cast<int>(remote_->GetInt(name)));
+        if (v && prefs) {
+          // The store keeps 32-bit ints: nothing outside the key's range is narrowed into it.
+          const int64_t n = remote_->GetInt(name);
+          const OB_RemoteConfig::Range range = OB_RemoteConfig::RangeOf(name);
+          if (range.Contains(n))
+            prefs->SetInt(name, static_cast<int>(n));
+          else
+            OB_Utils::Log(fmt::format("Remote Config value {} of {} is outside {}..{}; kept {}", n, name, range.min,
+                                      range.max, OB_Data::GetIntData(name)),
+                          LogType::Warning);
+        }
         OB_Utils::Log(fmt::format("Remote Config fetch success! variable: {}, value: {}, type Number", name,
                                   OB_Data::GetIntData(name)));
         break;

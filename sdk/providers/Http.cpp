@@ -1,9 +1,13 @@
 #include "sdk/providers/Http.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/Log.h"
 
@@ -67,6 +71,45 @@ bool Unreserved(unsigned char c) {
          c == '_' || c == '~' || c == '/';
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// What a file transfer would open is checked without opening it: opening a FIFO blocks until
+// a writer comes, and a device ("/dev/zero", a terminal) never ends, so either would hold the
+// worker (and the frame waiting on it) for good. Only regular files go to curl.
+std::optional<std::string> RefuseSpecialFile(const std::string& url) {
+  const std::string_view u(url);
+  constexpr std::string_view kScheme = "file://";
+  if (u.size() < kScheme.size()) return std::nullopt;
+  for (size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(u[i])) != kScheme[i]) return std::nullopt;
+  std::string_view rest = u.substr(kScheme.size());
+  if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+      path += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // curl reports the missing file itself
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  const char* kind = S_ISFIFO(st.st_mode)  ? "a FIFO"
+                     : S_ISDIR(st.st_mode) ? "a folder"
+                     : S_ISCHR(st.st_mode) ? "a character device"
+                     : S_ISBLK(st.st_mode) ? "a block device"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "a special file";
+  return std::string("the path is ") + kind + ", not a regular file; not opened";
+}
+
 }  // namespace
 
 const char* ToString(HttpError error) {
@@ -105,6 +148,11 @@ std::string ToUrl(std::string_view pathOrUrl) {
 HttpResponse PerformHttp(const HttpRequest& request, const HttpOptions& options, const std::atomic<bool>* cancel) {
   GlobalInit();
   HttpResponse out;
+  if (auto refused = RefuseSpecialFile(request.url)) {
+    out.error = HttpError::Transfer;
+    out.message = std::move(*refused);
+    return out;
+  }
   CURL* curl = curl_easy_init();
   if (!curl) {
     out.error = HttpError::Transfer;

@@ -1,5 +1,7 @@
 #include "sdk/providers/RemoteConfig.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "sdk/providers/JsonRead.h"
 
 namespace OmbrelSDK {
 namespace {
@@ -37,12 +40,8 @@ std::optional<int64_t> Truncate(double d) {
   return static_cast<int64_t>(std::trunc(d));
 }
 
-// Short, single-line rendering of a refused value for the log.
-std::string Preview(const json& v) {
-  std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
+// Short, single-line rendering of a refused value for the log, never a dump of the whole value.
+std::string Preview(const json& v) { return jsonread::Preview(v, 60); }
 
 void Fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
@@ -142,14 +141,17 @@ std::optional<ConfigValue> ReadValue(const json& v, ValueType type, std::string*
   return std::nullopt;
 }
 
+bool InRange(const ConfigKey& key, const ConfigValue& value) {
+  const auto* n = std::get_if<int64_t>(&value);
+  return !n || (*n >= key.min && *n <= key.max);
+}
+
 ParsedConfig ParseRemoteConfig(std::string_view text, const std::vector<ConfigKey>& keys, std::string_view origin) {
   ParsedConfig out;
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    out.error = std::string("malformed JSON: ") + e.what();
-  }
+  // The depth is checked on the text first: a value nested thousands deep would overflow the
+  // worker's stack in dump() below.
+  if (auto parsed = jsonread::Parse(text, &out.error)) doc = std::move(*parsed);
   if (out.error.empty() && !doc.is_object()) out.error = std::string("the document is JSON ") + doc.type_name() + ", not an object";
   if (!out.error.empty()) {
     engine::log::Warn("{}: document refused, nothing changes: {}", origin, out.error);
@@ -160,7 +162,12 @@ ParsedConfig ParseRemoteConfig(std::string_view text, const std::vector<ConfigKe
     const auto it = doc.find(key.name);
     if (it == doc.end()) continue;
     std::string why;
-    if (auto value = ReadValue(*it, key.type, &why)) {
+    auto value = ReadValue(*it, key.type, &why);
+    if (value && !InRange(key, *value)) {
+      why = ToText(*value) + ", outside " + std::to_string(key.min) + ".." + std::to_string(key.max);
+      value.reset();
+    }
+    if (value) {
       out.values[key.name] = std::move(*value);
     } else {
       out.rejected.push_back(key.name);
@@ -176,6 +183,10 @@ RemoteConfig::RemoteConfig(engine::MainThreadQueue& mainQueue, std::string cache
   for (const ConfigKey& key : keys_) {
     std::string why;
     auto value = ReadText(key.defaultText, key.type, &why);
+    if (value && !InRange(key, *value)) {
+      why = ToText(*value) + ", outside " + std::to_string(key.min) + ".." + std::to_string(key.max);
+      value.reset();
+    }
     if (!value) {
       engine::log::Warn("remote config: default of \"{}\" is {}; using the empty {}", key.name, why, ToString(key.type));
       value = key.type == ValueType::Number ? ConfigValue(int64_t{0})
@@ -196,6 +207,13 @@ std::string RemoteConfig::CachePathIn(const std::string& profileDir) {
 
 void RemoteConfig::LoadCache() {
   if (cachePath_.empty()) return;
+  // Opening a FIFO would wait for a writer and a device may never end: only a regular file is
+  // read. The next save replaces whatever is there.
+  struct stat st {};
+  if (::stat(cachePath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    engine::log::Warn("remote config: cache {} is not a regular file; not opened, using defaults", cachePath_);
+    return;
+  }
   const auto text = engine::files::ReadFile(cachePath_, /*quietIfMissing=*/true);
   if (!text) return;
   ParsedConfig parsed = ParseRemoteConfig(*text, keys_, "remote config cache");

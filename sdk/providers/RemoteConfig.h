@@ -11,6 +11,7 @@
 // Main thread only, except that parsing happens on the transfer's worker thread.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +40,14 @@ struct ConfigKey {
   ValueType type = ValueType::String;
   // The default as text: a decimal number, "true"/"false" (any case), or any text.
   std::string defaultText;
+  // The values a number key accepts; a value outside is refused like one of the wrong type.
+  // The readers store numbers as 32-bit ints, so no key accepts more than that.
+  int64_t min = std::numeric_limits<int32_t>::min();
+  int64_t max = std::numeric_limits<int32_t>::max();
 };
+
+// True unless `value` is a number outside the key's range.
+bool InRange(const ConfigKey& key, const ConfigValue& value);
 
 // Reads one JSON value as `type`, or nullopt with `why` set.
 //  Number:  a JSON number, or a string holding one ("12.9"), truncated toward zero; it must fit
@@ -59,7 +67,8 @@ struct ParsedConfig {
 };
 
 // Parses a document against the declared keys, logging what it refuses; `origin` names the
-// source in those log lines. Undeclared keys are ignored.
+// source in those log lines. Undeclared keys are ignored. A document nested deeper than
+// jsonread::kMaxDepth is refused whole before it is parsed.
 ParsedConfig ParseRemoteConfig(std::string_view json, const std::vector<ConfigKey>& keys,
                                std::string_view origin = "remote config");
 

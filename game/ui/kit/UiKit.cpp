@@ -1,5 +1,7 @@
 #include "game/ui/kit/UiKit.h"
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
@@ -69,7 +71,16 @@ engine::SpritePtr Picture(engine::World& world, const std::string& relPath) {
   }
   auto sprite = engine::Sprite::Whole(tex, relPath);
   const std::string file = relPath.substr(relPath.rfind('/') + 1);
-  if (auto b = s.slices.find(file); b != s.slices.end() && b->is_array() && b->size() == 4) {
+  auto border = s.slices.find(file);
+  if (border != s.slices.end() &&
+      !(border->is_array() && border->size() == 4 && std::all_of(border->begin(), border->end(), [](const auto& v) {
+          return v.is_number() && v.template get<double>() >= 0 && v.template get<double>() <= 4096;
+        }))) {
+    // A damaged entry stretches the picture whole rather than throwing out of a screen's build.
+    engine::log::Warn("UI/slices.json: \"{}\" is not four borders of 0..4096 pixels; stretched whole", file);
+    border = s.slices.end();
+  }
+  if (auto b = border; b != s.slices.end()) {
     // Kit order is left, top, right, bottom; sprites keep left, bottom, right, top.
     const float l = (*b)[0].get<float>(), t = (*b)[1].get<float>(), r = (*b)[2].get<float>(), bo = (*b)[3].get<float>();
     sprite->border[0] = l;

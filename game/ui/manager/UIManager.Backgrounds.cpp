@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/ui/manager/UIManager.h"
+#include "sdk/providers/JsonRead.h"
 
 namespace CoreUI {
 
@@ -84,61 +86,47 @@ bool Contains(const std::vector<int>& ids, int id) {
 }
 
 // ---- the background configuration document ----
-// Fields are read by name; a missing field, or one of the wrong type, keeps its default.
+// Fields are read by name with checked types; a missing field, or one of the wrong type or out
+// of range, keeps its default, and one line names the document and the first such field.
 
-template <typename T>
-bool Field(const Json& object, const char* name, T& out, Json::value_t kind) {
-  auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return false;
-  const bool ok = kind == Json::value_t::number_float ? it->is_number() : it->type() == kind;
-  if (!ok) {
-    engine::log::Warn("UIManager: background config field '{}' has the wrong type; default kept", name);
-    return false;
-  }
-  out = it->get<T>();
-  return true;
-}
+using OmbrelSDK::jsonread::Reader;
 
-void ReadInt(const Json& object, const char* name, int& out) {
-  auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return;
-  if (!it->is_number()) {
-    engine::log::Warn("UIManager: background config field '{}' is not a number; default kept", name);
-    return;
-  }
-  out = it->is_number_float() ? static_cast<int>(it->get<double>()) : it->get<int>();
-}
-
-ReplaceBackgroundData ReadReplaceData(const Json& object) {
+ReplaceBackgroundData ReadReplaceData(const Json& object, Reader& read) {
   ReplaceBackgroundData r;
   if (!object.is_object()) return r;
-  Field(object, "name", r.name, Json::value_t::string);
-  Field(object, "description", r.description, Json::value_t::string);
-  if (auto it = object.find("itemNames"); it != object.end() && it->is_array()) {
-    for (const auto& item : *it)
-      if (item.is_string()) r.itemNames.push_back(item.get<std::string>());
-  }
+  r.name = read.String(object, "name");
+  r.description = read.String(object, "description");
+  r.itemNames = read.Strings(object, "itemNames");
   return r;
 }
 
-BackgroundConfigData ReadEntry(const Json& object) {
+BackgroundConfigData ReadEntry(const Json& object, Reader& read) {
   BackgroundConfigData e;
-  if (!object.is_object()) return e;
-  Field(object, "version", e.version, Json::value_t::string);
-  ReadInt(object, "id", e.id);
-  Field(object, "rate", e.rate, Json::value_t::number_float);
-  Field(object, "isReplace", e.isReplace, Json::value_t::boolean);
-  if (auto it = object.find("replaceData"); it != object.end()) e.replaceData = ReadReplaceData(*it);
+  if (!object.is_object()) {
+    read.Note(std::string("an entry is a ") + object.type_name() + ", not an object");
+    return e;
+  }
+  e.version = read.String(object, "version", e.version);
+  e.id = static_cast<int>(read.Int(object, "id", e.id, 0, 1000));
+  e.rate = static_cast<float>(read.Number(object, "rate", e.rate, 0.0, 1e6));
+  e.isReplace = read.Bool(object, "isReplace", e.isReplace);
+  if (auto it = object.find("replaceData"); it != object.end()) e.replaceData = ReadReplaceData(*it, read);
   return e;
 }
 
-// Nothing when the document is not an object (for example "null" or an array).
+// Nothing (logged) when the document is not an object (for example "null" or an array).
 std::optional<AllBackgroundConfigData> ParseConfig(const std::string& json) {
-  const Json doc = Json::parse(json);
-  if (!doc.is_object()) return std::nullopt;
+  std::string why;
+  const auto doc = OmbrelSDK::jsonread::Parse(json, &why);
+  if (!doc) throw std::runtime_error(why);
+  if (!doc->is_object()) {
+    engine::log::Warn("UIManager: background config is JSON {}, not an object; no theme is replaced", doc->type_name());
+    return std::nullopt;
+  }
+  Reader read("UIManager: background config");
   AllBackgroundConfigData all;
-  if (auto it = doc.find("data"); it != doc.end() && it->is_array()) {
-    for (const auto& entry : *it) all.data.push_back(ReadEntry(entry));
+  if (auto it = doc->find("data"); it != doc->end() && it->is_array()) {
+    for (const auto& entry : *it) all.data.push_back(ReadEntry(entry, read));
   }
   return all;
 }

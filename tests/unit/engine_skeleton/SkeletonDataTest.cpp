@@ -198,4 +198,31 @@ TEST(SkeletonData, WarnsAboutSkinEntriesNoSlotEverAsksFor) {
 }
 
 }  // namespace
-}  // namespace engine
+// Numbers beyond float's (or int's) range were converted unchecked, which is undefined: a bone
+// at x 1e300 became infinity, an atlas region at 1e300 any int. They now fall back like a
+// value of the wrong type, with the file named.
+TEST(SkeletonData, NumbersOutOfRangeFallBackToTheirDefaults) {
+  for (const char* big : {"1e300", "-1e300", "1e39", "4294967297e10"}) {
+    SCOPED_TRACE(big);
+    LogRecorder logs;
+    const std::string text = std::string(R"({"bones": [{"name": "root", "x": )") + big + R"(, "scaleX": )" + big +
+                             R"(}], "slots": [{"name": "S", "bone": "root"}],
+      "skins": [{"name": "default", "attachments": {"S": {"a": {"width": 10, "height": 20, "x": )" + big + R"(}}}}]})";
+    auto data = SkeletonData::Parse(text, "big.skel.json", nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FLOAT_EQ(data->FindBone("root")->x, 0);
+    EXPECT_FLOAT_EQ(data->FindBone("root")->scaleX, 1);
+    EXPECT_TRUE(logs.Has(log::Level::Warning, {"big.skel.json", "out of range"})) << logs.All();
+
+    LogRecorder atlasLogs;
+    auto atlas = AtlasData::Parse(std::string(R"({"pages": [{"file": "a.png", "width": 8, "height": 8}],
+        "regions": {"r": {"x": )") + big + R"(, "y": 0, "w": 4, "h": 4}, "q": {"x": 0, "y": 0, "w": 4, "h": 4}}})",
+                                  "big.atlas.json", ".");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->FindRegion("r"), nullptr) << "a region at an impossible place is skipped";
+    EXPECT_NE(atlas->FindRegion("q"), nullptr);
+    EXPECT_TRUE(atlasLogs.Has(log::Level::Error, {"big.atlas.json", "'r'"})) << atlasLogs.All();
+  }
+}
+
+}  // namespace

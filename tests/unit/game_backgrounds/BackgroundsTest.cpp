@@ -399,4 +399,23 @@ TEST_F(BackgroundsTest, ConfigurationKeepsEntriesOfThisVersionInOrderWithFieldDe
   EXPECT_EQ(d[3].id, 3);
 }
 
+// Ids and rates were converted unchecked: 4,294,967,297 wrapped to theme 1 (replacing it), and
+// 1e300 has no int at all. Out-of-range numbers keep the field's default, in one line.
+TEST_F(BackgroundsTest, ConfigurationNumbersOutsideTheirRangeKeepTheDefault) {
+  s.ui->applicationVersion = "2.0.1";
+  for (const char* bad : {"4294967297", "1e300", "-1e300", "-3", "2147483648", "1e18"}) {
+    SCOPED_TRACE(bad);
+    s.ui->bgConfigData = {};
+    LogLines logs;
+    s.ui->BackgroundRemoteConfigHandle(std::string(R"({"data":[{"version":"2.0.1","isReplace":true,"id":)") + bad +
+                                       ",\"rate\":" + bad + "}]}");
+    ASSERT_EQ(s.ui->bgConfigData.data.size(), 1u);
+    EXPECT_EQ(s.ui->bgConfigData.data[0].id, 0);
+    EXPECT_EQ(s.ui->bgConfigData.data[0].rate, 0);
+    int lines = 0;
+    for (const auto& l : logs.lines) lines += l.find("background config") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+}
+
 }  // namespace

@@ -125,6 +125,82 @@ TEST_F(CatalogTest, LookupsAndDefaults) {
   EXPECT_EQ(CategoryController::GetItemInCategory("02_Hair", "Bob")->GetItemKey(), "02_Hair_Bob");
 }
 
+// The whole packaged catalog, with Waves's cost replaced by `cost`.
+std::string WithWavesCost(const std::string& cost) {
+  std::string text = kPackaged;
+  const std::string from = R"("itemName":"Waves","cost":500)";
+  text.replace(text.find(from), from.size(), R"("itemName":"Waves","cost":)" + cost);
+  return text;
+}
+
+// A remote cost of -100,000 or 1e300 made the item free (the float-to-int conversion is
+// undefined; in practice 0 or INT_MIN). A cost outside what the shop charges keeps the
+// packaged price; a cost that is not a number refuses the whole remote catalog.
+TEST_F(CatalogTest, RemoteCostsOutsideTheShopRangeKeepThePackagedCost) {
+  const struct {
+    const char* cost;
+    int want;
+  } rows[] = {{"1e18", 500},  {"4294967297", 500}, {"2147483648", 500}, {"-1", 500},       {"-100000", 500},
+              {"1e300", 500}, {"-1e300", 500},     {"1000001", 500},    {"\"NaN\"", 500},  {"\"1e300\"", 500},
+              {"[1]", 500},   {"1000000", 1000000}, {"0", 0},           {"250.7", 250}};
+  for (const auto& r : rows) {
+    warnings.clear();
+    CategoryController::Init(WithWavesCost(r.cost));
+    const SimpleDoll::ItemData* waves = CategoryController::GetItemData("02_Hair", "Waves");
+    ASSERT_TRUE(waves) << r.cost;
+    EXPECT_EQ(waves->cost, r.want) << r.cost;
+    EXPECT_EQ(Names().size(), 3u) << r.cost;
+    if (r.want == 500) {
+      EXPECT_FALSE(warnings.empty()) << r.cost << ": a refused cost is logged";
+    }
+    CategoryController::Init(kPackaged);  // back to 500 for the next row
+  }
+}
+
+// An empty list emptied the wardrobe without a word. A catalog with nothing in it (or with a
+// category the wardrobe cannot place) is refused like a malformed one.
+TEST_F(CatalogTest, EmptyCatalogsAreRefusedAndNamed) {
+  for (const char* bad : {"[]", R"([{"categoryName":"02_Hair","listItem":[]}])", "{}", "null", "\"[]\"",
+                          R"([{"categoryName":"Hair","listItem":[{"itemName":"Bob"}]}])",
+                          R"([{"categoryName":"02_Hair","isShow":"yes","listItem":[{"itemName":"Bob"}]}])",
+                          R"([{"categoryName":"02_Hair","listItem":[{"itemName":7}]}])",
+                          R"([{"categoryName":"02_Hair","listItem":[{"itemName":"Bob","colorData":"red"}]}])",
+                          R"([{"categoryName":"02_Hair","listItem":[{"itemName":"Bob","posCell":1e300}]}])"}) {
+    warnings.clear();
+    CategoryController::Init(bad);
+    EXPECT_EQ(Names().size(), 3u) << bad;
+    ASSERT_GE(warnings.size(), 2u) << bad;
+    EXPECT_EQ(warnings[0], "Parse json category error!!! Change to use data default") << bad;
+    EXPECT_NE(warnings[1].find("catalog text rejected"), std::string::npos) << warnings[1];
+  }
+}
+
+// The packaged text itself damaged: one error line naming the file; the game runs on.
+TEST(PackagedCatalog, DamagedTextIsNamedInTheLog) {
+  for (const char* bad : {"", "[]", "{", "{}", "[{\"categoryName\":\"02_Hair\",\"listItem\":[{\"itemName\":true}]}]"}) {
+    std::vector<std::string> errors;
+    engine::log::SetCaptureSink(
+        [](engine::log::Level l, std::string_view m, void* u) {
+          if (l >= engine::log::Level::Warning) static_cast<std::vector<std::string>*>(u)->emplace_back(m);
+        },
+        &errors);
+    {
+      engine::World world;
+      engine::Node* n = world.CreateRoot("CategoryController");
+      n->SetActive(false);
+      auto* catalog = n->AddComponent<CategoryController>();
+      catalog->dataDefault = bad;
+      n->SetActive(true);
+      EXPECT_TRUE(CategoryController::CategoryDataList().empty()) << bad;
+      world.DestroyImmediate(n);
+    }
+    engine::log::SetCaptureSink(nullptr, nullptr);
+    int naming = 0;
+    for (const auto& e : errors) naming += e.find("Catalog/data_item.json") != std::string::npos;
+    EXPECT_EQ(naming, 1) << bad;
+  }
+}
+
 TEST(ColorString, ParsesFourBytesOnly) {
   engine::Color c;
   EXPECT_TRUE(SimpleDoll::Tool::ParseColorString("255,128,0,255", &c));

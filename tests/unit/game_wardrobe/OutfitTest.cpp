@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/character/CategoryController.h"
 #include "game/character/OutfitRules.h"
@@ -195,6 +196,48 @@ TEST_F(OutfitTest, WornItems) {
   ASSERT_EQ(R::GetItemUse(o, "12_Skirt").size(), 1u);
   EXPECT_EQ(R::GetItemUse(o, "12_Skirt")[0]->itemName, "Pleated");
   EXPECT_TRUE(R::GetItemUse(o, "09_Dress").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Garbage in the starter looks was drawn as an outfit without a word. Lines that are not outfit
+// strings are skipped, named once in the log with the file.
+TEST(StarterLooks, LinesThatAreNotOutfitsAreSkippedAndNamed) {
+  const std::string good1 = "BASE,02_Hair/LongWaves,BASE,04_Eyebrows/SoftArch";
+  const std::string good2 = "BASE,02_Hair/Ponytail\r";
+  const struct {
+    std::string text;
+    std::vector<std::string> kept;
+    bool logged;
+  } rows[] = {
+      {good1 + "\n" + good2 + "\n", {good1, "BASE,02_Hair/Ponytail"}, false},
+      {good1 + "\n\x89PNG\x1a\n" + good1, {good1, good1}, true},
+      {"02_Hair/LongWaves,BASE\n", {}, true},           // category in the wrong place
+      {"BASE,02_Hair\n", {}, true},                     // no item name
+      {"BASE,02_Hair/\n", {}, true},
+      {"BASE\n", {}, true},                             // one entry is no outfit
+      {"BASE,02_Hair/Long\xffWaves\n", {}, true},       // a flipped byte
+      {std::string(5000, ','), {}, true},
+      {"", {}, true},
+      {"\n\n", {}, true},
+  };
+  for (const auto& r : rows) {
+    std::vector<std::string> lines;
+    engine::log::SetCaptureSink(
+        [](engine::log::Level l, std::string_view m, void* u) {
+          if (l >= engine::log::Level::Warning) static_cast<std::vector<std::string>*>(u)->emplace_back(m);
+        },
+        &lines);
+    const auto kept = SimpleDoll::OutfitRules::OutfitLines(r.text, "Catalog/default_items.txt");
+    engine::log::SetCaptureSink(nullptr, nullptr);
+    EXPECT_EQ(kept, r.kept) << r.text;
+    ASSERT_EQ(lines.size(), r.logged ? 1u : 0u) << r.text;
+    if (r.logged) {
+      EXPECT_NE(lines[0].find("Catalog/default_items.txt"), std::string::npos) << lines[0];
+    }
+  }
 }
 
 }  // namespace

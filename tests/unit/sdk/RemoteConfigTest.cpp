@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 
@@ -266,6 +271,125 @@ TEST_F(RemoteConfigTest, ReadsAcrossTypes) {
   EXPECT_EQ(rc->GetInt("data_item"), 17);
   EXPECT_EQ(rc->GetString("resume_ads"), "true");
   EXPECT_EQ(rc->GetString("ads_interval"), "1");
+}
+
+// A declared key holding a value nested far deeper than any real document overflowed the
+// worker's stack when the value was turned into text (or previewed for the refusal line), on
+// every start, before anything was cached. Such documents are refused whole, before parsing.
+TEST(RemoteConfigValues, DeeplyNestedDocumentsAreRefusedWhole) {
+  LogRecorder logs;
+  constexpr size_t kDeep = 200000;
+  std::string arrays = std::string(kDeep, '[') + std::string(kDeep, ']');
+  std::string objects;
+  for (size_t i = 0; i < kDeep; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(kDeep, '}');
+  for (const std::string* deep : {&arrays, &objects}) {
+    for (const char* key : {"data_item", "ads_interval"}) {
+      const ParsedConfig p = ParseRemoteConfig("{\"" + std::string(key) + "\":" + *deep + "}", kKeys);
+      EXPECT_FALSE(p.documentOk) << key;
+      EXPECT_NE(p.error.find("nested deeper"), std::string::npos) << p.error;
+      EXPECT_TRUE(p.values.empty());
+    }
+  }
+  // Brackets inside strings are text, and a catalog-shaped value stays well within the limit.
+  const ParsedConfig ok = ParseRemoteConfig(
+      R"({"data_item":[{"listItem":[{"colorData":["1,2,3,4"]}]}],"ads_interval":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})",
+      kKeys);
+  EXPECT_TRUE(ok.documentOk) << ok.error;
+  EXPECT_EQ(ok.values.count("data_item"), 1u);
+  EXPECT_EQ(ok.rejected, std::vector<std::string>{"ads_interval"});
+}
+
+// Remote numbers were accepted whatever their size and narrowed to 32 bits by the reader
+// (1e18 became -1,486,618,624; 4,294,967,297 became 1). Each key has its range now.
+TEST(RemoteConfigValues, NumbersOutsideTheirKeysRangeAreRefused) {
+  std::vector<ConfigKey> keys = {{"ads_interval", ValueType::Number, "30"}, {"anything", ValueType::Number, "3"}};
+  keys[0].min = 0;
+  keys[0].max = 86400;
+  const struct {
+    const char* value;
+    bool interval, anything;  // accepted by the ranged key / by the key with the default range
+  } rows[] = {
+      {"1e18", false, false},       {"4294967297", false, false}, {"2147483648", false, false},
+      {"-1", false, true},          {"-100000", false, true},     {"1e300", false, false},
+      {"-1e300", false, false},     {"\"NaN\"", false, false},    {"\"nan\"", false, false},
+      {"\"inf\"", false, false},    {"\"-Infinity\"", false, false}, {"\"1e18\"", false, false},
+      {"0", true, true},            {"86400", true, true},        {"86401", false, true},
+      {"\"45\"", true, true},       {"2147483647", false, true},  {"-2147483648", false, true},
+  };
+  for (const auto& r : rows) {
+    LogRecorder logs;
+    const std::string doc = std::string("{\"ads_interval\":") + r.value + ",\"anything\":" + r.value + "}";
+    const ParsedConfig p = ParseRemoteConfig(doc, keys);
+    ASSERT_TRUE(p.documentOk) << doc;
+    EXPECT_EQ(p.values.count("ads_interval"), r.interval ? 1u : 0u) << r.value;
+    EXPECT_EQ(p.values.count("anything"), r.anything ? 1u : 0u) << r.value;
+    if (!r.interval) {
+      EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "\"ads_interval\"")) << r.value;
+    }
+  }
+  // The provider serves the default (or the last good value) for a refused one.
+  engine::MainThreadQueue queue;
+  TempDir dir;
+  WriteRaw(dir / "v.json", R"({"ads_interval":4294967297})");
+  RemoteConfig rc(queue, "", keys);
+  std::optional<FetchOutcome> got;
+  rc.Fetch(dir / "v.json", [&](const FetchOutcome& o) { got = o; });
+  ASSERT_TRUE(PumpUntil(queue, [&] { return got.has_value(); }));
+  rc.Activate();
+  EXPECT_EQ(rc.GetInt("ads_interval"), 30);
+  EXPECT_EQ(got->rejected, 1u);
+}
+
+// curl opened a FIFO given as the remote document and waited for a writer for ever, holding the
+// worker (and every settled frame) and then the join at exit. Devices and folders are as bad.
+TEST_F(RemoteConfigTest, SpecialFilesAreNeverOpened) {
+  const std::string fifo = dir / "remote.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto rc = Make();
+  // Frees a worker stuck in open() so a failing run ends instead of hanging in the join.
+  struct Unblock {
+    std::string path;
+    ~Unblock() {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+  } unblock{fifo};
+  for (const std::string& source : {fifo, ToUrl(fifo), std::string("/dev/zero"), std::string("file:///dev/null"),
+                                    dir.path()}) {
+    LogRecorder logs;
+    const FetchOutcome o = FetchAndActivate(*rc, source);
+    EXPECT_FALSE(o.ok) << source;
+    EXPECT_NE(o.message.find("not a regular file"), std::string::npos) << source << ": " << o.message;
+    EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "not a regular file")) << source;
+  }
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+}
+
+// A FIFO in place of the cache held the constructor (and so the start) in open().
+TEST_F(RemoteConfigTest, ACacheThatIsNotARegularFileIsNotOpened) {
+  const std::string cache = RemoteConfig::CachePathIn(dir.path());
+  ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+  // Lets a constructor stuck in open() go on, so a failing run ends.
+  std::atomic<bool> done{false};
+  std::thread unblock([&] {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int fd = ::open(cache.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  LogRecorder logs;
+  auto rc = Make();
+  done = true;
+  unblock.join();
+  EXPECT_TRUE(logs.Has(engine::log::Level::Warning, "not a regular file"));
+  EXPECT_EQ(rc->GetInt("ads_interval"), 30);
+  // A good fetch replaces the FIFO with the real cache.
+  WriteRaw(dir / "v.json", R"({"ads_interval":45})");
+  ASSERT_TRUE(FetchAndActivate(*rc, dir / "v.json").ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(cache.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 }  // namespace
