@@ -25,12 +25,10 @@ files=(
 )
 damages=(empty truncated flipped wrongtype missing)
 
-# Cases whose outcome depends on the picture and sound decoders, mended separately: a failure
-# here is reported as DECODER and does not fail the sweep. Empty this list once those land.
-#  - a PNG cut to 43 bytes loops inside the decoder (and ignores SIGTERM);
-#  - a JPEG or an OGG with bytes flipped in the middle decodes with no complaint from the
-#    decoder, so nothing names the file until the decoders check what they read.
-decoder_cases=" Doll/doll_0.png:truncated Background/HOME_BG.jpg:flipped Sounds/BGM.ogg:flipped "
+# Cases no decoder can see: a JPEG has no checksum, so bytes flipped inside its scan data decode
+# to a wrong-looking picture with no complaint. A failure here is reported as UNSEEN and does
+# not fail the sweep.
+decoder_cases=" Background/HOME_BG.jpg:flipped "
 
 mkdir -p "$work/base" && cp -a "$data/." "$work/base/" || { echo "FAIL: cannot copy $data"; exit 1; }
 
@@ -103,7 +101,7 @@ run_case() {  # run_case FILE DAMAGE: prints one result line
   if [ -z "$why" ]; then
     echo "ok: $rel $damage"
   elif [[ "$decoder_cases" == *" $rel:$damage "* ]]; then
-    echo "DECODER: $rel $damage ($why; left to the decoder mend)"
+    echo "UNSEEN: $rel $damage ($why)"
   else
     echo "FAIL: $rel $damage ($why)"
     tail -n 15 "$dir/out.txt" | sed 's/^/    /'

@@ -9,19 +9,20 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 
-# A home named after its user, and the default profile inside it. Nothing listens on port 9, so
-# both service calls fail and log their URLs.
+# A home named after its user, and the default profile's place inside it (named, since a script
+# run without --profile plays on a throw-away one). Nothing listens on port 9, so both service
+# calls fail and log their URLs.
 home="$work/home/annxq"
-mkdir -p "$home"
+profile="$home/.local/share/Pastelia/Pastelia"
+mkdir -p "$profile"
 printf 'frames 5\nwait 3.0\n' > "$work/run.play"
 run() {
-  (cd "$work" && env -u XDG_DATA_HOME HOME="$home" "$prog" --headless --data "$data" --seed 1 \
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$home" "$prog" --headless --data "$data" --profile "$profile" --seed 1 \
      --remote-config 'http://annxq:pw123@127.0.0.1:9/config.json?token=s3cret' \
      --analytics-url 'http://annxq:pw123@127.0.0.1:9/events?key=hunter2' \
      --script "$work/run.play" >"$work/out.txt" 2>&1)
 }
 run; rc=$?
-profile="$home/.local/share/Pastelia/Pastelia"
 log="$profile/pastelia.log"
 check "the run ends cleanly (rc $rc)" '[ $rc -eq 0 ]'
 check "the log file is written" '[ -s "$log" ]'

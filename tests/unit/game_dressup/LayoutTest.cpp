@@ -204,8 +204,11 @@ TEST_F(HairLayers, AnotherChangeDuringTheFlashKeepsItsOwnTints) {
   s->Run(GameScreen::kHairFlashSeconds + 0.2);
   const ItemData* brown = SimpleDoll::CategoryController::GetItemInCategory("03_HairColor", "Brown_L");
   ASSERT_TRUE(brown);
-  for (const auto& slot : CharacterController::HairUpSlots())
-    if (view->skeleton()->FindSlot(slot)) EXPECT_EQ(ColourOf(slot), brown->GetColorMain()) << slot;
+  for (const auto& slot : CharacterController::HairUpSlots()) {
+    if (view->skeleton()->FindSlot(slot)) {
+      EXPECT_EQ(ColourOf(slot), brown->GetColorMain()) << slot;
+    }
+  }
 }
 
 TEST_F(HairLayers, LeavingTheScreenMidFlashLeavesTheExactTints) {

@@ -79,10 +79,11 @@ void PKCompletedScreen::Show(bool win) {
     if (db) db->UpRank(4000, 5000, w.gameRandom);
     Sound("Winner");
     if (rewardKey) rewardKey->SetDefault();
-    if (db) {
-      db->SetFurnitureKeys(db->GetFurnitureKeys() + 1);
-      if (db->GetGuideFurniture() == 0) db->SetGuideFurniture(1);
-    }
+    keyGranted_ = db && db->InOneWrite([db] {
+      return db->SetFurnitureKeys(db->GetFurnitureKeys() + 1) &&
+             (db->GetGuideFurniture() != 0 || db->SetGuideFurniture(1));
+    });
+    if (db && !keyGranted_) UIManager::TellSaveFailed();
   } else {
     claimHeartValue = DataCore::CONFIG::LOSE_HEART_VALUE;
     claimMoneyValue = DataCore::CONFIG::LOSE_MONEY_VALUE;
@@ -195,7 +196,7 @@ void PKCompletedScreen::ShowReward() {
     engine::AnchorMove(&heartUI->node(), {moneyPos_x, moneyPos_y}, 0.5f)
         .SetEase(engine::Ease::InOutQuad)
         .OnComplete([self] {
-          if (self && self->isWin && self->rewardKey) self->rewardKey->ShowEffect({});
+          if (self && self->isWin && self->keyGranted_ && self->rewardKey) self->rewardKey->ShowEffect({});
         });
 }
 
@@ -253,7 +254,12 @@ engine::Task PKCompletedScreen::WatchRewarded() {
 void PKCompletedScreen::OnRewardHeart(int amount) {
   auto* db = Db();
   const int current = db ? db->GetUserHeart() : 0;
-  if (db) db->SetUserHeart(current + amount);
+  if (db && !db->SetUserHeart(current + amount)) {
+    // Nothing was stored: nothing flies, and the claim can be tried again.
+    UIManager::TellSaveFailed();
+    SetClaimButtons(true);
+    return;
+  }
   Slide(rewardBottomRect.Get(), kRowHidden);
   if (!rewardTopImg) return;
   engine::Ref<PKCompletedScreen> self(this);
@@ -287,8 +293,7 @@ void PKCompletedScreen::OnRewardHeart(int amount) {
 void PKCompletedScreen::OnRewardMoney(int amount) {
   auto* db = Db();
   const int current = db ? db->GetMoney() : 0;
-  if (db) db->SetMoney(current + amount);
-  if (moneyUI) Slide(&moneyUI->node(), {moneyPos_x, moneyPos_y});
+  const bool stored = !db || db->SetMoney(current + amount);
   engine::Ref<PKCompletedScreen> self(this);
   auto done = [self] {
     if (!self) return;
@@ -298,7 +303,9 @@ void PKCompletedScreen::OnRewardMoney(int amount) {
       if (self && self->moneyUI) Slide(&self->moneyUI->node(), {190, self->moneyPos_y});
     }).SetTarget(self.Get());
   };
-  if (!rewardMoney) return done();
+  if (!stored) UIManager::TellSaveFailed();
+  if (!rewardMoney || !stored) return done();
+  if (moneyUI) Slide(&moneyUI->node(), {moneyPos_x, moneyPos_y});
   engine::Ref<MoneyUIController> counter = moneyUI;
   rewardMoney->StartEffect(
       current, current + amount, giftArea.Get(), moneyTrans.Get(), kFlyingItems,

@@ -65,6 +65,7 @@ class PKCompletedScreen : public engine::Component {
   engine::Task ShowRewardLater();
   engine::Task WatchRewarded();
   bool waitingForAd_ = false;
+  bool keyGranted_ = false;  // the win's key was stored
   engine::RoutineHandle reward_, adWatch_;
 };
 
