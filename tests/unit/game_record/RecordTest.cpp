@@ -180,6 +180,9 @@ TEST_F(RecordTest, UpRankStaysWithinItsBounds) {
   prefs->SetInt("USER_RANK_KELDA7QX", 1);
   db->UpRank(1000, 2000, r);
   EXPECT_EQ(db->GetUserRank(), 1);
+  prefs->SetInt("USER_RANK_KELDA7QX", 3000);
+  db->UpRank(4000, 5000, r);
+  EXPECT_EQ(db->GetUserRank(), 1) << "a win from rank 3000 reaches the top, not below it";
   prefs->SetInt("USER_RANK_KELDA7QX", 220000);
   db->UpRank(4000, 5000, r);
   EXPECT_GT(db->GetUserRank(), 220000 - 5000);

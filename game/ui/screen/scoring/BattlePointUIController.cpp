@@ -65,8 +65,14 @@ engine::Task BattlePointUIController::PointChanging(float time, int currentValue
   if (k == 0) co_return;
   const int step = endValue > currentValue ? 1 : -1;
   int value = currentValue;
+  // Each step falls due time / k after the last one; waiting for the due time rather than
+  // for time / k each step keeps frame rounding from adding up over the count.
+  const double start = world().time.time;
+  int steps = 0;
   while (std::abs(endValue - value) > 1) {
-    auto wait = engine::WaitSeconds(time / k);
+    const double due = start + time * (++steps) / k;
+    engine::World* w = &world();
+    auto wait = engine::WaitUntil([w, due] { return w->time.time >= due; });
     co_await wait;
     value += step;
     if (pointTxt) pointTxt->SetText(std::to_string(value));

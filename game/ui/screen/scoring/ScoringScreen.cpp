@@ -128,6 +128,8 @@ int ScoringScreen::RandomOpponentPoint() { return ScoreDraw::OpponentPoint(world
 
 void ScoringScreen::CalculatePoint() {
   scores = ScoreDraw::Draw(bonusPlayerPoint, world().gameRandom);
+  engine::log::Info("scoring: the look scores {} (bonus {}), the rival {}: {}", scores.player, bonusPlayerPoint,
+                    scores.opponent, scores.PlayerWins() ? "a win" : "a loss");
   if (comments) comments->Show();
   if (emojiVfx) emojiVfx->Play(nullptr, true);
   if (commentsRect) {
