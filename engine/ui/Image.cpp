@@ -35,7 +35,8 @@ Rect Image::FittedRect(const Rect& r) const {
   const float aspect = sprite->region.w / sprite->region.h;
   const Vec2 pv = node().pivot();
   Rect out = r;
-  if (r.w / r.h > aspect) {
+  // Fitting keeps the axis the rectangle is short on; covering keeps the other one.
+  if ((r.w / r.h > aspect) != coverRect) {
     out.w = r.h * aspect;
     out.x += (r.w - out.w) * pv.x;
   } else {

@@ -24,6 +24,9 @@ class Image : public Graphic, public ILayoutSource {
   SpritePtr sprite;
   Type type = Type::Simple;
   bool preserveAspect = false;
+  // With preserveAspect: cover the whole rectangle (the picture overflows it on one axis, placed
+  // by the pivot) instead of fitting inside it. For backgrounds on screens of other shapes.
+  bool coverRect = false;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
   bool fillClockwise = true;

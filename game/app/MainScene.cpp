@@ -363,6 +363,10 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* gameBG = Stretched(bgCanvas, "gameBG");
   auto* bgImage = gameBG->AddComponent<engine::Image>();
   bgImage->raycastTarget = false;
+  // Backgrounds keep their proportions on taller and wider screens: they cover the canvas and
+  // overflow it on one axis rather than stretch.
+  bgImage->preserveAspect = true;
+  bgImage->coverRect = true;
   gameBG->SetActive(false);
 
   // The player's doll, in world units (100 layout units each).

@@ -101,6 +101,31 @@ TEST(Image, GroupAlphaMultipliesIntoTheDrawnColours) {
   (void)beside;
 }
 
+TEST(Image, PreservedAspectFitsInsideOrCoversTheRectangle) {
+  UiWorld ui;
+  Image* img = UiWorld::ImageBox(ui.canvas, "bg", {0, 0}, {1080, 2340});
+  img->sprite = Sprite::Whole(std::make_shared<Texture>(nullptr, 1080, 1920, "bg"));
+  img->preserveAspect = true;
+  struct Case {
+    bool cover;
+    Vec2 box;
+    Rect local;
+  };
+  const Case cases[] = {
+      {false, {1080, 2340}, {-540, -960, 1080, 1920}},          // a tall screen: fitted, bands above and below
+      {true, {1080, 2340}, {-658.125f, -1170, 1316.25f, 2340}},  // covered: the sides overflow
+      {true, {1440, 1920}, {-720, -1280, 1440, 2560}},          // a wide screen: top and bottom overflow
+      {true, {1080, 1920}, {-540, -960, 1080, 1920}},           // its own shape: as it is
+  };
+  for (const Case& c : cases) {
+    img->coverRect = c.cover;
+    img->node().SetSizeDelta(c.box);
+    const DrawList list = Draw(ui.world);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].local, c.local) << c.cover << " " << c.box.x << "x" << c.box.y;
+  }
+}
+
 TEST(Image, FilledShowsTheFilledPart) {
   UiWorld ui;
   Image* img = UiWorld::ImageBox(ui.canvas, "bar", {0, 0}, {400, 100});
