@@ -126,6 +126,18 @@ TEST(Image, PreservedAspectFitsInsideOrCoversTheRectangle) {
   }
 }
 
+TEST(Image, AFullyTransparentImageIsNotDrawnButStillTakesTaps) {
+  UiWorld ui;
+  Image* catcher = UiWorld::ImageBox(ui.canvas, "catcher", {0, 0}, {1080, 1920});
+  catcher->color = Color::White().WithAlpha(0);
+  catcher->raycastTarget = true;
+  EXPECT_TRUE(Draw(ui.world).commands.empty()) << "a full-screen quad nobody sees costs the rasteriser a screen";
+  ASSERT_NE(ui.events->TopmostTarget({0, 0}), nullptr);
+  EXPECT_EQ(&ui.events->TopmostTarget({0, 0})->node(), &catcher->node());
+  catcher->color = Color::White().WithAlpha(0.01f);
+  EXPECT_EQ(Draw(ui.world).commands.size(), 1u);
+}
+
 TEST(Image, FilledShowsTheFilledPart) {
   UiWorld ui;
   Image* img = UiWorld::ImageBox(ui.canvas, "bar", {0, 0}, {400, 100});

@@ -164,13 +164,17 @@ TEST(ScrollRect, ViewportClipsItsContent) {
   Image* row = UiWorld::ImageBox(f.content, "row", {0, 200}, {400, 200});
   row->node().SetAnchors({0.5f, 1}, {0.5f, 1});
   ASSERT_EQ(row->node().WorldMatrix().TransformPoint2({0, 0}), (Vec2{0, 500}));
+  // Straddling the top edge: drawn, clipped to the view.
+  Image* edge = UiWorld::ImageBox(f.content, "edge", {0, 0}, {400, 200});
+  edge->node().SetAnchors({0.5f, 1}, {0.5f, 1});
   DrawList list;
   f.ui.world.CollectDraw(list);
-  ASSERT_EQ(list.commands.size(), 2u);
+  ASSERT_EQ(list.commands.size(), 2u) << "the view and the straddling row; the hidden row is not drawn at all";
   const DrawCommand& rowCmd = list.commands[1];
   ASSERT_GE(rowCmd.clip, 0);
   const Rect clip = list.clips[rowCmd.clip];
   EXPECT_EQ(clip, (Rect{-200, -300, 400, 600}));
+  EXPECT_EQ(rowCmd.local, edge->node().LocalRect());
   EXPECT_EQ(f.ui.events->TopmostTarget({0, 500}), nullptr) << "what the view hides cannot be tapped";
 }
 

@@ -174,6 +174,7 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
       {"UIManager.reloadBannerHook", Set(ui->reloadBannerHook)},
       {"UIManager.showResumeAdsHook", Set(ui->showResumeAdsHook)},
       {"UIManager.showMrecHook", Set(ui->showMrecHook)},
+      {"UIManager.stopReloadingBannerHook", Set(ui->stopReloadingBannerHook)},
       // Screens.
       {"LoadingScreen.setSkipResumeAds", Set(loading->setSkipResumeAds)},
       {"HomeScreen.isPoseTabOpen", Set(home->isPoseTabOpen)},
@@ -208,6 +209,7 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
       {"GameServices.showInterAds", Set(services->showInterAds)},
       {"GameServices.reloadBanner", Set(services->reloadBanner)},
       {"GameServices.isDropGiftPopupShowing", Set(services->isDropGiftPopupShowing)},
+      {"GameServices.isFullScreenAdShowing", Set(services->isFullScreenAdShowing)},
       {"GameServices.hasBGSelectionScreen", Set(services->hasBGSelectionScreen),
        "the background selection screen is not in the game yet: empty answers \"not made\""},
       {"SoundManager.showingScreens", Set(sound->showingScreens)},

@@ -1,0 +1,165 @@
+// The scoring screen, the busiest screen of the game (two dolls, the judges' effects, particles,
+// the comment feed, two counters), in the shipped main scene, beside the idle home screen of
+// the same run: per frame, the CPU part (update and draw list) and the whole software-rendered
+// frame at 540 x 960. Each case reports p50 and p99 over its frames (milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/World.h"
+#include "game/app/Boot.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/hint/HintPopup.h"
+#include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/home/HomeScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// The program's start, headless on the virtual clock at 540 x 960, a fresh profile.
+struct Game {
+  fs::path profile;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<game::Session> session;
+
+  Game() {
+    profile = fs::temp_directory_path() / ("pastelia-bench-" + std::to_string(::getpid()));
+    fs::create_directories(profile);
+    engine::AppConfig config;
+    config.headless = true;
+    config.virtualClock = true;
+    config.drawEveryFrame = false;  // the bench draws each frame itself, timed apart
+    config.width = 540;
+    config.height = 960;
+    config.seed = 2;
+    app = std::make_unique<engine::App>(config);
+    if (!app->Init()) return;
+    game::BootOptions boot;
+    boot.dataDir = PASTELIA_DATA_DIR;
+    boot.profileDir = profile.string();
+    session = game::Boot(*app, boot);
+  }
+  ~Game() {
+    session.reset();
+    app.reset();
+    std::error_code ec;
+    fs::remove_all(profile, ec);
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app->RunFrame();
+  }
+  // `seconds` of frames, each timed: the update, the draw list, then the rasteriser.
+  size_t commands = 0;  // the most draw commands a measured frame had
+  void Measure(double seconds, std::vector<double>& cpu, std::vector<double>& whole) {
+    commands = 0;
+    engine::DrawList list;
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      const auto t0 = Clock::now();
+      app->RunFrame();
+      const auto t1 = Clock::now();
+      list.Clear();
+      app->world().CollectDraw(list);
+      const auto t2 = Clock::now();
+      app->DrawNow();
+      const auto t3 = Clock::now();
+      commands = std::max(commands, list.commands.size());
+      cpu.push_back(Ms(t2 - t0));
+      whole.push_back(Ms(t1 - t0) + Ms(t3 - t2));
+    }
+  }
+};
+
+void Report(benchmark::State& state, const std::vector<double>& cpu, const std::vector<double>& whole,
+            size_t commands) {
+  state.counters["draws_max"] = static_cast<double>(commands);
+  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.5);
+  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+  state.counters["frame_p50_ms"] = Percentile(whole, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(whole, 0.99);
+  state.counters["frames"] = static_cast<double>(cpu.size());
+}
+
+// Both cases share one boot: the idle home first, then a scoring screen opened on it. It is
+// taken down in main, before the statics it uses go.
+std::unique_ptr<Game>& SharedSlot() {
+  static std::unique_ptr<Game> game;
+  return game;
+}
+Game& Shared() {
+  auto& g = SharedSlot();
+  if (!g) g = std::make_unique<Game>();
+  return *g;
+}
+
+bool ReachHome(Game& g) {
+  if (!g.session) return false;
+  for (int i = 0; i < 60 * 15; ++i) {
+    auto* u = CoreUI::UIManager::Instance();
+    if (u && u->homeScr && u->homeScr->node().activeInHierarchy()) return true;
+    g.app->RunFrame();
+  }
+  return false;
+}
+
+void BM_IdleHome(benchmark::State& state) {
+  Game& g = Shared();
+  if (!ReachHome(g)) return state.SkipWithError("the game did not reach its home screen");
+  g.Run(2.0);  // the entrance animation settles
+  std::vector<double> cpu, whole;
+  for (auto _ : state) g.Measure(4.0, cpu, whole);
+  Report(state, cpu, whole, g.commands);
+}
+
+void BM_ScoringScreen(benchmark::State& state) {
+  Game& g = Shared();
+  if (!ReachHome(g)) return state.SkipWithError("the game did not reach its home screen");
+  std::vector<double> cpu, whole;
+  for (auto _ : state) {
+    // As a battle reaches it: a look on theme 1, ticked and submitted on the dress-up screen.
+    auto* u = CoreUI::UIManager::Instance();
+    u->themeId = 1;
+    u->opponentName = "Mina Park";
+    u->SpawnGameScreen(-1);
+    g.Run(2.0);
+    if (!u->gameScr) return state.SkipWithError("no dress-up screen");
+    if (u->hintPop) u->hintPop->node().SetActive(false);
+    u->gameScr->OnClickTickButton();
+    g.Run(1.0);
+    u->gameScr->OnClickSubmitButton();
+    g.Run(3.6);  // the panels, the countdown
+    g.Measure(8.8, cpu, whole);  // the scoring: effects, pop-ups, the feed, the counters
+  }
+  Report(state, cpu, whole, g.commands);
+}
+
+}  // namespace
+
+BENCHMARK(BM_IdleHome)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoringScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  SharedSlot().reset();
+  benchmark::Shutdown();
+  return 0;
+}
