@@ -72,6 +72,13 @@ bool OpenFile(const std::string& path, size_t maxBytes) {
   if (path.empty()) return true;
   if (!g_roots) g_roots = redact::RootsFromEnvironment();
   g_maxBytes = maxBytes > 0 ? maxBytes : kDefaultMaxFileBytes;
+  // Only a regular file: a FIFO or a device there would block the open (or every line).
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "[warn] log: %s is not a regular file; logging to stderr only\n",
+                 redact::Path(path, *g_roots).c_str());
+    return false;
+  }
   if (FileSize(path) >= g_maxBytes) RotateLocked();
   else g_file = std::fopen(path.c_str(), "a");
   g_size = g_file ? FileSize(path) : 0;

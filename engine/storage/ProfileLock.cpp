@@ -20,7 +20,17 @@ std::unique_ptr<ProfileLock> ProfileLock::Acquire(const std::string& profileDir,
   };
   if (!files::CreateFolder(profileDir)) return refuse(fmt::format("the profile folder {} cannot be created", profileDir));
   std::string path = files::JoinPath(profileDir, ".lock");
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A read-only profile: an existing lock file still takes a lock when opened for reading.
+    // With none to open, nothing can be written there by anyone either, so the game goes on
+    // unlocked (its store runs read-only) rather than refusing to start.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      log::Warn("profile lock: the profile folder is read-only and has no lock file; running without a lock");
+      return std::unique_ptr<ProfileLock>(new ProfileLock(-1, std::move(path)));
+    }
+  }
   if (fd < 0) return refuse(fmt::format("cannot open {}: {}", path, std::strerror(errno)));
 
   int rc;
@@ -45,7 +55,7 @@ std::unique_ptr<ProfileLock> ProfileLock::Acquire(const std::string& profileDir,
 
 ProfileLock::~ProfileLock() {
   // Closing drops the flock; the file stays so a waiting starter never races a re-create.
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ class ProfileLock {
   ProfileLock& operator=(const ProfileLock&) = delete;
 
   const std::string& Path() const { return path_; }
+  // False in a read-only profile folder without a lock file, where nothing can be written.
+  bool Held() const { return fd_ >= 0; }
 
  private:
   ProfileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

@@ -44,6 +44,21 @@ chmod u+w "$profile"
 check readonly "the store's bytes are unchanged" same_bytes readonly
 next_launch_has_the_coins readonly
 
+# A read-only profile folder that has no lock file yet: the game starts on it all the same.
+fresh_profile readonly-nolock
+rm -f "$profile/.lock"
+if [ "$(id -u)" = 0 ]; then
+  chmod 0755 "$profile"
+  chown 65534:65534 "$profile"/*
+  as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  chmod a-w "$profile"
+  as=()
+fi
+launch readonly-nolock "${as[@]}" -- "${home[@]}" "expect pref-int PLAYER_MONEY_KELDA7QX 1234" "$told"
+chmod u+w "$profile"
+check readonly-nolock "the store's bytes are unchanged" same_bytes readonly-nolock
+
 # Another process holds the store so that it cannot even be read normally.
 if command -v python3 > /dev/null; then
   fresh_profile locked

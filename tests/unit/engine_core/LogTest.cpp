@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -44,6 +45,17 @@ TEST_F(LogFileTest, LinesReachEveryOutputRedacted) {
   const std::string file = ReadRaw(path);
   for (const char* secret : {"s3cret", "pw@", "/home/ann"}) EXPECT_EQ(file.find(secret), std::string::npos) << secret;
   EXPECT_NE(file.find("token=***"), std::string::npos) << file;
+}
+
+TEST_F(LogFileTest, ASpecialFileAtTheLogsPlaceIsNeverOpened) {
+  // A FIFO there would block the open until a reader came: the game would never start.
+  const std::string path = dir / "game.log";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_FALSE(OpenFile(path));
+  Captured seen;
+  SetCaptureSink(&Captured::Sink, &seen);
+  Warn("still logged");
+  ASSERT_EQ(seen.lines.size(), 1u) << "lines still reach the other outputs";
 }
 
 TEST_F(LogFileTest, FileStaysBoundedWithOnePreviousFile) {
