@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/Crc32.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,6 +52,28 @@ bool ReadAll(const std::string& path, Buffer& out, std::string& why) {
 
 DataFolder::DataFolder(std::string root) : root_(std::move(root)) {
   while (root_.size() > 1 && IsSep(root_.back())) root_.pop_back();
+  // One line a file: eight hex digits, a space, the path inside the folder. No list: no checks.
+  std::string text, why;
+  const std::string list = Join(root_, kChecksums);
+  if (root_.empty() || IsDir(list) || !std::filesystem::is_regular_file(list) || !ReadAll(list, text, why)) return;
+  auto table = std::make_shared<std::unordered_map<std::string, uint32_t>>();
+  size_t from = 0, bad = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    char* rest = nullptr;
+    const unsigned long crc = std::strtoul(line.c_str(), &rest, 16);
+    if (rest != line.c_str() + 8 || *rest != ' ' || !IsSafeRelative(rest + 1)) {
+      ++bad;
+      continue;
+    }
+    (*table)[rest + 1] = static_cast<uint32_t>(crc);
+  }
+  if (bad) log::Warn("data folder: {} has {} lines that are not a checksum and a path; those are skipped", list, bad);
+  checksums_ = std::move(table);
 }
 
 DataFolder DataFolder::Locate(const std::string& commandLineDir) {
@@ -138,6 +162,13 @@ std::optional<std::vector<uint8_t>> DataFolder::ReadBytes(std::string_view relPa
   if (IsDir(*full) || !ReadAll(*full, bytes, why)) {
     log::Warn("data folder: cannot read '{}': {}", *full, why);
     return std::nullopt;
+  }
+  if (checksums_) {
+    const auto it = checksums_->find(std::string(relPath));
+    if (it != checksums_->end() && Crc32(bytes.data(), bytes.size()) != it->second) {
+      log::Warn("data folder: '{}' is damaged: its bytes do not match the packaged checksum", *full);
+      return std::nullopt;
+    }
   }
   return bytes;
 }

@@ -4,7 +4,9 @@
 // reach files outside the package. Reads go through SDL_RWops, which on Android also reaches
 // the files packed inside the application.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +37,15 @@ class DataFolder {
   bool Exists(std::string_view relPath) const;
   // The whole file; nullopt with a log line when unsafe, missing or unreadable.
   std::optional<std::string> ReadText(std::string_view relPath) const;
+  // Files the folder's checksum list (kChecksums, written when the content is built) names are
+  // read only when their CRC-32 matches: a picture format without a checksum of its own
+  // (JPEG) would otherwise decode damaged bytes without a word.
   std::optional<std::vector<uint8_t>> ReadBytes(std::string_view relPath) const;
+  static constexpr const char* kChecksums = "checksums.txt";
 
  private:
   std::string root_;
+  std::shared_ptr<const std::unordered_map<std::string, uint32_t>> checksums_;  // by relative path
 };
 
 }  // namespace engine

@@ -25,10 +25,9 @@ files=(
 )
 damages=(empty truncated flipped wrongtype missing)
 
-# Cases no decoder can see: a JPEG has no checksum, so bytes flipped inside its scan data decode
-# to a wrong-looking picture with no complaint. A failure here is reported as UNSEEN and does
-# not fail the sweep.
-decoder_cases=" Background/HOME_BG.jpg:flipped "
+# Cases allowed to go unseen (reported as UNSEEN, not failing the sweep): none today. A JPEG has
+# no checksum of its own, so the data folder's checksum list (checksums.txt) stands in for it.
+decoder_cases=" "
 
 mkdir -p "$work/base" && cp -a "$data/." "$work/base/" || { echo "FAIL: cannot copy $data"; exit 1; }
 

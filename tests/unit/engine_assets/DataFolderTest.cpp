@@ -3,6 +3,9 @@
 
 #include "AssetsTestUtil.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/core/Crc32.h"
+
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -74,6 +77,29 @@ TEST(DataFolder, ReadsInsideAndRefusesEscapesWithALogLine) {
   logs.lines.clear();
   EXPECT_FALSE(data.ReadText("Text/missing.txt"));
   EXPECT_TRUE(logs.Has("cannot read")) << "a missing file is logged";
+}
+
+TEST(DataFolder, AFileItsChecksumListNamesIsReadOnlyWhenItsBytesMatch) {
+  ScratchDir dir;
+  const std::string bytes = "a picture with no checksum of its own";
+  dir.Write("Background/a.jpg", bytes);
+  dir.Write("Background/b.jpg", bytes);
+  dir.Write("Background/c.jpg", bytes);
+  const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  char good[9], other[9];
+  std::snprintf(good, sizeof good, "%08x", crc);
+  std::snprintf(other, sizeof other, "%08x", crc ^ 1u);
+  dir.Write(DataFolder::kChecksums, std::string("# a comment\n") + good + " Background/a.jpg\n" + other +
+                                        " Background/b.jpg\nnot a line\n");
+  LogCapture logs;
+  DataFolder data(dir.str());
+  EXPECT_TRUE(logs.Has("not a checksum and a path")) << "a damaged list line is named, the rest still used";
+  logs.lines.clear();
+  EXPECT_TRUE(data.ReadBytes("Background/a.jpg")) << "the bytes the list expects";
+  EXPECT_FALSE(data.ReadBytes("Background/b.jpg")) << "bytes that differ from the list";
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_TRUE(logs.Has("Background/b.jpg") && logs.Has("damaged"));
+  EXPECT_TRUE(data.ReadBytes("Background/c.jpg")) << "a file the list does not name is read as it is";
 }
 
 TEST(DataFolder, LocateTakesTheCommandLineFolderFirst) {
