@@ -27,7 +27,7 @@ damages=(empty truncated flipped wrongtype missing)
 
 # Cases allowed to go unseen (reported as UNSEEN, not failing the sweep): none today. A JPEG has
 # no checksum of its own, so the data folder's checksum list (checksums.txt) stands in for it.
-decoder_cases=" "
+unseen_cases=" "
 
 mkdir -p "$work/base" && cp -a "$data/." "$work/base/" || { echo "FAIL: cannot copy $data"; exit 1; }
 
@@ -99,7 +99,7 @@ run_case() {  # run_case FILE DAMAGE: prints one result line
   fi
   if [ -z "$why" ]; then
     echo "ok: $rel $damage"
-  elif [[ "$decoder_cases" == *" $rel:$damage "* ]]; then
+  elif [[ "$unseen_cases" == *" $rel:$damage "* ]]; then
     echo "UNSEEN: $rel $damage ($why)"
   else
     echo "FAIL: $rel $damage ($why)"
@@ -111,7 +111,7 @@ run_case() {  # run_case FILE DAMAGE: prints one result line
   rm -rf "$dir/data"
 }
 export -f make_case run_case
-export prog work decoder_cases
+export prog work unseen_cases
 
 for rel in "${files[@]}"; do
   [ -f "$work/base/$rel" ] || { echo "FAIL: $rel is not in the packaged data"; exit 1; }
@@ -158,5 +158,5 @@ if grep -q '^FAIL' "$work/results.txt"; then
   echo "damaged-file sweep: $(grep -c '^FAIL' "$work/results.txt") cases failed"
   exit 1
 fi
-echo "damaged-file sweep: $(grep -c '^ok' "$work/results.txt") cases ok, $(grep -c '^DECODER' "$work/results.txt") left to the decoders"
+echo "damaged-file sweep: $(grep -c '^ok' "$work/results.txt") cases ok, $(grep -c '^UNSEEN' "$work/results.txt") unseen"
 exit 0
