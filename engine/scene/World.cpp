@@ -243,46 +243,20 @@ void World::CollectDrawNode(Node& n, DrawContext ctx) {
 }
 
 std::vector<RaycastHit> World::Raycast(Vec2 p) {
-  std::vector<RaycastHit> hits;
-  size_t order = 0;
-  for (auto& r : roots_) {
-    if (!r->activeInHierarchy()) continue;
-    RaycastContext ctx;
-    RaycastNode(*r, ctx, p, hits, order);
-  }
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
-  });
-  return hits;
-}
-
-void World::RaycastNode(Node& n, RaycastContext ctx, Vec2 p, std::vector<RaycastHit>& out, size_t& order) {
-  ctx.node = &n;
-  ctx.world = ctx.world * n.LocalMatrix();
-  if (n.layer_ >= 0) ctx.layerOrder = LayerOrder(n.layer_);
-  auto& comps = n.components();
-  for (auto& c : comps)
-    if (c->enabled_) c->OnPushRaycast(ctx);
-  if (!ctx.blocked && (!ctx.hasClip || ctx.clip.Contains(p))) {
-    for (auto& c : comps) {
-      if (c->enabled_ && c->IsRaycastTarget() && c->RaycastHit(p))
-        out.push_back({c.get(), ctx.SortKey(), order++, ctx.interactable});
-    }
-  }
-  if (!ctx.blocked)
-    for (auto& ch : n.children())
-      if (ch->activeInHierarchy()) RaycastNode(*ch, ctx, p, out, order);
-  for (auto it = comps.rbegin(); it != comps.rend(); ++it)
-    if ((*it)->enabled_) (*it)->OnPopRaycast(ctx);
+  return Collect(&p, [p](Component& c) { return c.IsRaycastTarget() && c.RaycastHit(p); });
 }
 
 std::vector<RaycastHit> World::InPointerOrder(const std::function<bool(Component&)>& want) {
+  return Collect(nullptr, want);
+}
+
+std::vector<RaycastHit> World::Collect(const Vec2* point, const std::function<bool(Component&)>& want) {
   std::vector<RaycastHit> found;
   size_t order = 0;
   for (auto& r : roots_) {
     if (!r->activeInHierarchy()) continue;
     RaycastContext ctx;
-    CollectOrdered(*r, ctx, want, found, order);
+    CollectOrdered(*r, ctx, point, want, found, order);
   }
   std::stable_sort(found.begin(), found.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
@@ -290,7 +264,9 @@ std::vector<RaycastHit> World::InPointerOrder(const std::function<bool(Component
   return found;
 }
 
-void World::CollectOrdered(Node& n, RaycastContext ctx, const std::function<bool(Component&)>& want,
+// The pointer pass: groups and masks push their state on the way down; with a point, a node
+// outside the clip of its masks takes no part (its children may still be inside theirs).
+void World::CollectOrdered(Node& n, RaycastContext ctx, const Vec2* point, const std::function<bool(Component&)>& want,
                            std::vector<RaycastHit>& out, size_t& order) {
   ctx.node = &n;
   ctx.world = ctx.world * n.LocalMatrix();
@@ -299,10 +275,11 @@ void World::CollectOrdered(Node& n, RaycastContext ctx, const std::function<bool
   for (auto& c : comps)
     if (c->enabled_) c->OnPushRaycast(ctx);
   if (!ctx.blocked) {
-    for (auto& c : comps)
-      if (c->enabled_ && want(*c)) out.push_back({c.get(), ctx.SortKey(), order++, ctx.interactable});
+    if (!point || !ctx.hasClip || ctx.clip.Contains(*point))
+      for (auto& c : comps)
+        if (c->enabled_ && want(*c)) out.push_back({c.get(), ctx.SortKey(), order++, ctx.interactable});
     for (auto& ch : n.children())
-      if (ch->activeInHierarchy()) CollectOrdered(*ch, ctx, want, out, order);
+      if (ch->activeInHierarchy()) CollectOrdered(*ch, ctx, point, want, out, order);
   }
   for (auto it = comps.rbegin(); it != comps.rend(); ++it)
     if ((*it)->enabled_) (*it)->OnPopRaycast(ctx);

@@ -104,8 +104,8 @@ class World {
  private:
   friend class Node;
   void CollectDrawNode(Node& n, DrawContext ctx);
-  void RaycastNode(Node& n, RaycastContext ctx, Vec2 p, std::vector<RaycastHit>& out, size_t& order);
-  void CollectOrdered(Node& n, RaycastContext ctx, const std::function<bool(Component&)>& want,
+  std::vector<RaycastHit> Collect(const Vec2* point, const std::function<bool(Component&)>& want);
+  void CollectOrdered(Node& n, RaycastContext ctx, const Vec2* point, const std::function<bool(Component&)>& want,
                       std::vector<RaycastHit>& out, size_t& order);
 
   std::vector<std::unique_ptr<Node>> roots_;
