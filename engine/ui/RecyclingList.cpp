@@ -264,6 +264,18 @@ void RecyclingList::Sync(bool rebindAll) {
   syncing_ = false;
 }
 
+void RecyclingList::RemakeViews() {
+  World& w = node().world();
+  for (Cell& c : cells_)
+    if (Node* v = c.view.Get()) w.Destroy(v);
+  for (Pool& p : pools_)
+    for (auto& ref : p.views)
+      if (Node* v = ref.Get()) w.Destroy(v);
+  cells_.clear();
+  pools_.clear();
+  if (loaded_) Reload(false);
+}
+
 void RecyclingList::Reload(bool toStart) {
   if (!source_ || !HasNode()) return;
   Node* content = Content();

@@ -57,6 +57,9 @@ class RecyclingList : public Component {
   void Reload(bool toStart = false);
   // Binds the cells in sight again (their data changed, not their count or sizes).
   void RefreshVisible();
+  // Throws every view made so far away (bound and spare) and binds freshly made ones: for a
+  // change the views are built for, such as the screen's shape.
+  void RemakeViews();
   // Scrolls (at once) so that cell `index` starts at the viewport's start edge, as far as
   // the content's range allows.
   void JumpTo(int index);

@@ -20,6 +20,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/ui/general/GeneralLayouts.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
+#include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/general/TransitionUI.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "game/system/CONFIG.h"
@@ -100,7 +101,11 @@ void UIManager::Update() {
   if (r && !sliding && (r->PixelWidth() != sizedFor_.x || r->PixelHeight() != sizedFor_.y)) {
     sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
     const engine::Vec2 shown = ShownPixels(world(), *r);
+    const engine::Vec2 before{UI_Width, UI_Height};
     MultiScreenUI(static_cast<int>(shown.x + 0.5f), static_cast<int>(shown.y + 0.5f));
+    // A screen built for the old shape lays itself out again (anchors do the rest).
+    if ((before.x != UI_Width || before.y != UI_Height) && gameScr && gameScr->node().activeInHierarchy())
+      gameScr->OnCanvasResized();
   }
   // Touch feedback: a burst and a tap sound where the primary pointer went down.
   auto* events = world().Get<engine::EventSystem>();

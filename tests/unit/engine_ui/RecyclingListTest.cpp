@@ -295,6 +295,25 @@ TEST(RecyclingList, RefreshVisibleRebindsOnlyTheCellsInSight) {
   EXPECT_TRUE(f.CellsInSightShown());
 }
 
+TEST(RecyclingList, RemakeViewsBindsFreshViewsWhereTheOldOnesWere) {
+  ListFixture f;
+  f.ScrollTo(3050);
+  const int first = f.list->FirstBound(), last = f.list->LastBound();
+  std::set<Node*> before;
+  for (int i = first; i <= last; ++i) before.insert(f.list->ViewFor(i));
+  const int creates = f.src.creates;
+  f.list->RemakeViews();
+  EXPECT_EQ(f.list->FirstBound(), first);
+  EXPECT_EQ(f.list->LastBound(), last);
+  EXPECT_EQ(f.src.creates - creates, last - first + 1) << "one new view a cell in sight";
+  for (int i = first; i <= last; ++i) {
+    EXPECT_FALSE(before.count(f.list->ViewFor(i))) << "cell " << i << " kept an old view";
+    EXPECT_EQ(f.list->ViewFor(i)->GetComponent<CellTag>()->index, i);
+  }
+  for (Node* old : before) EXPECT_TRUE(old->IsDestroying());
+  EXPECT_EQ(f.list->SpareViews(), 0);
+}
+
 TEST(RecyclingList, JumpToBringsTheCellToTheStartEdgeWithinRange) {
   const struct {
     Dir dir;

@@ -480,6 +480,24 @@ TEST_F(DressUp, TheLayoutFollowsTheCanvasSize) {
   }
 }
 
+TEST_F(DressUp, AShapeChangeWhileOpenRemakesTheRowsAtTheNewSize) {
+  Open();
+  s->Run(0.8);
+  // Fullscreen on a wider display while the grid shows: no new Show, the rows still follow.
+  s->ui->UI_Width = 1344;
+  s->ui->UI_Height = 1920;
+  canvas->SetSizeDelta({1344, 1920});
+  screen->OnCanvasResized();
+  s->Run(0.1);
+  const float cell = 1344.0f / 1080 * 204;
+  EXPECT_NEAR(screen->GetCellSize(), cell, 1e-3f);
+  EXPECT_NEAR(screen->bottomRect->sizeDelta().x, 1344, 1e-3f);
+  CoreUI::BodyTypeItem* shown = Cell(Items().front());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NEAR(shown->node().sizeDelta().x, cell, 1e-3f) << "the rows on screen were built for the old size";
+  ExpectAt(Pos(screen->tickBtn), {-121, screen->bottomHei + 118}, "the tick rests on the panel's new top");
+}
+
 }  // namespace
 }  // namespace dressup
 

@@ -659,6 +659,19 @@ void GameScreen::MultiScreen() {
   }
 }
 
+void GameScreen::OnCanvasResized() {
+  if (UIManager* ui = UIManager::Instance())
+    engine::log::Info("GameScreen: laid out again for a {:.0f} x {:.0f} canvas", ui->UI_Width, ui->UI_Height);
+  MultiScreen();
+  if (bodyTypeScroll && bodyTypeScroll->scroller) bodyTypeScroll->scroller->RemakeViews();
+  // The panel and the buttons along its top follow its new height where they rest.
+  if (!isSubmit) {
+    if (bottomRect) bottomRect->SetAnchoredPosition({0, 0});
+    for (engine::Node* n : {NodeOf(takeashotBtn), NodeOf(tickBtn)})
+      if (n) n->SetAnchoredPosition({-121, bottomHei + 118});
+  }
+}
+
 void GameScreen::EntranceAnimation() {
   const bool bgSelection = GameServices::HasBGSelectionScreen(world());
   Place(NodeOf(backBtn), bgSelection ? backBtnPos : Vec2{backBtnPos.x, 100});

@@ -124,6 +124,9 @@ class GameScreen : public engine::Component {
   void OnClickSubmitButton();
 
   void MultiScreen();
+  // The window changed shape while the screen shows: sizes again, and the grid's rows are made
+  // anew at the new cell size (they are built for one).
+  void OnCanvasResized();
   void EntranceAnimation();
   void HideUIs();
 
