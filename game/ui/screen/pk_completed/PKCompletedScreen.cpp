@@ -64,6 +64,8 @@ void PKCompletedScreen::Show(bool win) {
   engine::World& w = world();
   UIHooks::ShowMrec(w, false);
   if (takeashotBtn) takeashotBtn->interactable = true;
+  for (engine::Button* b : {homeBtn.Get(), undoBtn.Get()})
+    if (b) b->interactable = true;
   isWin = win;
   auto* db = Db();
   UIManager* ui = UIManager::Instance();
@@ -334,7 +336,14 @@ void PKCompletedScreen::OnClickTakeAShotBtnVer2() {
   });
 }
 
+// Leaving takes one tap: a second one while the way out is under way would start it again.
+void PKCompletedScreen::DisableExits() {
+  for (engine::Button* b : {homeBtn.Get(), undoBtn.Get(), takeashotBtn.Get()})
+    if (b) b->interactable = false;
+}
+
 void PKCompletedScreen::OnClickHomeBtn() {
+  DisableExits();
   StopResultSounds();
   UIManager* ui = UIManager::Instance();
   auto* db = Db();
@@ -371,6 +380,7 @@ void PKCompletedScreen::OnClickHomeBtn() {
 }
 
 void PKCompletedScreen::OnClickUndoBtn() {
+  DisableExits();
   StopResultSounds();
   UIManager* ui = UIManager::Instance();
   if (!ui) return;

@@ -61,6 +61,7 @@ class PKCompletedScreen : public engine::Component {
 
  private:
   void SetClaimButtons(bool interactable);
+  void DisableExits();
   void StopResultSounds();
   engine::Task ShowRewardLater();
   engine::Task WatchRewarded();
