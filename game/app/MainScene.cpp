@@ -428,7 +428,9 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* fade = Stretched(highestParent, "fadeImg");
   auto* fadeImg = fade->AddComponent<engine::Image>();
   fadeImg->color = engine::Color::FromHex("#FFF6EC");
-  engine::Text* notiTxt = CoreUI::BuildToast(highestParent);
+  // The toast has a canvas of its own above the advertisements (below the system popups): a
+  // "Save failed" or "Coming soon" must be read even while a medium rectangle covers the middle.
+  engine::Text* notiTxt = CoreUI::BuildToast(Stretched(app.CreateCanvas("ToastCanvas", 55, "UI"), "toastLayer"));
 
   CoreUI::ListVFXController* touchVfx = BuildTouchVfx(highestParent);
   CoreUI::ListVFXController* snowVfx = BuildSnowVfx(Stretched(bgCanvas, "snowLayer"));

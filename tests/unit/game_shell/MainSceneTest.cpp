@@ -16,6 +16,8 @@
 
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
+#include "engine/scene/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/World.h"
 #include "game/app/Boot.h"
 #include "game/ombrel_sdk/CheckQC.h"
@@ -238,6 +240,28 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
 
 // While the loading screen counts, no resume advertisement may come over it; the flag that
 // holds them back is cleared a second after it goes.
+// A toast ("Save failed", "Coming soon") is read even while a medium rectangle or a banner
+// covers the middle of the screen: it draws above the advertisements' canvas, and its text is
+// under no other canvas's node.
+TEST(MainScene, ToastsDrawAboveTheAdvertisements) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.RunUntil([] { return CoreUI::UIManager::Instance() != nullptr; }, 5));
+  auto order = [&s](const char* root) {
+    for (auto& r : s.world().roots())
+      if (r->name() == root)
+        if (auto* c = r->GetComponent<engine::Canvas>()) return c->sortingOrder;
+    return -1000;
+  };
+  auto* toast = CoreUI::UIManager::Instance()->notiTxt.Get();
+  ASSERT_NE(toast, nullptr);
+  const engine::Node* top = &toast->node();
+  while (top->parent()) top = top->parent();
+  ASSERT_NE(top->GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_GT(top->GetComponent<engine::Canvas>()->sortingOrder, order("AdsCanvas"));
+}
+
 TEST(MainScene, TheLoadingScreenHoldsResumeAdsBackUntilASecondAfterItCloses) {
   REQUIRE_PACKAGED_DATA();
   RealScene s;
