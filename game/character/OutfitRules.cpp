@@ -173,6 +173,34 @@ std::optional<Outfit> RandomOutfit(engine::Random& random) {
   }
 }
 
+void KeepLocked(const Outfit& before, Outfit& shuffled, const std::set<int>& locked) {
+  const auto has = [&locked](int n) { return locked.count(n) > 0; };
+  const auto copy = [&](int index) {
+    if (index < static_cast<int>(before.size()) && index < static_cast<int>(shuffled.size()))
+      shuffled[static_cast<size_t>(index)] = before[static_cast<size_t>(index)];
+  };
+  for (int n : locked) {
+    if (n == 3) {
+      copy(19);
+      copy(20);
+    } else if (n >= 1) {
+      copy(n - 1);
+    }
+  }
+  const auto worn = [&](int n) {
+    return has(n) && n - 1 < static_cast<int>(shuffled.size()) && shuffled[static_cast<size_t>(n - 1)] != kBase;
+  };
+  const auto takeOff = [&](int n) {
+    if (!has(n) && n - 1 < static_cast<int>(shuffled.size())) shuffled[static_cast<size_t>(n - 1)] = kBase;
+  };
+  // Garments by number: 9 dress, 10 shirt, 11 jacket, 12 skirt, 13 pants (the exclusions of Wear).
+  if (worn(9))
+    for (int n : {10, 11, 12, 13}) takeOff(n);
+  if (worn(10) || worn(11) || worn(12) || worn(13)) takeOff(9);
+  if (worn(12)) takeOff(13);
+  if (worn(13)) takeOff(12);
+}
+
 std::vector<const Tool::ItemData*> GetItemUse(const Outfit& outfit, const std::string& categoryName) {
   try {
     int n = 0;

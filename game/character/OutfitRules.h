@@ -4,6 +4,7 @@
 // default and random outfits, and the worn items of a category. CharacterController applies
 // them and redraws; tests drive them directly.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ Outfit DefaultOutfit();
 // A random 30-entry outfit: no dress, both hair colours on different layers, a skin colour
 // among the first four, a skirt or pants but not both. nullopt when the catalog cannot give one.
 std::optional<Outfit> RandomOutfit(engine::Random& random);
+// A shuffle that leaves locked categories (by number) as they were: `shuffled` takes their
+// entries from `before`, and an unlocked garment that cannot be worn with a locked one (a dress
+// with a top, a skirt with pants) comes off.
+void KeepLocked(const Outfit& before, Outfit& shuffled, const std::set<int>& lockedNumbers);
 // The worn catalog items of a category (two for hair colours, absent ones as nullptr).
 std::vector<const Tool::ItemData*> GetItemUse(const Outfit& outfit, const std::string& categoryName);
 

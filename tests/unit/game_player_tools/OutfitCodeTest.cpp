@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Crc32.h"
 #include "engine/core/Random.h"
-#include "engine/scene/World.h"
+#include "PackagedCatalog.h"
 #include "game/character/CategoryController.h"
 #include "game/character/OutfitCode.h"
 #include "game/character/OutfitRules.h"
@@ -19,24 +17,12 @@ namespace {
 using namespace SimpleDoll;
 namespace Code = SimpleDoll::OutfitCode;
 
-std::string PackagedCatalog() {
-  std::ifstream f(std::string(PASTELIA_DATA_DIR) + "/Catalog/data_item.json");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-struct OutfitCodeTest : ::testing::Test {
-  engine::World world;
+struct OutfitCodeTest : testsupport::PackagedCatalog {
   std::vector<std::vector<std::string>> candidates;
 
   void SetUp() override {
-    const std::string text = PackagedCatalog();
-    if (text.empty()) GTEST_SKIP() << "no packaged catalog in " << PASTELIA_DATA_DIR;
-    engine::Node* n = world.CreateRoot("CategoryController");
-    n->SetActive(false);
-    n->AddComponent<CategoryController>()->dataDefault = text;
-    n->SetActive(true);
+    PackagedCatalog::SetUp();
+    if (IsSkipped()) return;
     candidates = Code::Candidates(CategoryController::CategoryDataList());
   }
 
