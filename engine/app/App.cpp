@@ -221,6 +221,11 @@ void App::HandleKey(const void* ev) {
     if (!k.repeat && events_) events_->Back();
     return;
   }
+  const bool ctrl = (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+  if (ctrl && code != SDLK_LCTRL && code != SDLK_RCTRL && code != SDLK_LGUI && code != SDLK_RGUI) {
+    if (events_) events_->Shortcut(code, (k.keysym.mod & KMOD_SHIFT) != 0);
+    return;
+  }
   if (events_) events_->Key(code);
 }
 
@@ -283,6 +288,10 @@ void App::PumpEvents() {
           bool inCanvas = false;
           const Vec2 at = WindowToLayout({float(e.button.x), float(e.button.y)}, &inCanvas);
           if (inCanvas) events_->PointerDown(at, 0);
+        } else if (e.button.button == SDL_BUTTON_RIGHT && events_) {
+          bool inCanvas = false;
+          const Vec2 at = WindowToLayout({float(e.button.x), float(e.button.y)}, &inCanvas);
+          if (inCanvas) events_->AlternateClick(at);
         }
         break;
       case SDL_MOUSEBUTTONUP:

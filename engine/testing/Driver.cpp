@@ -85,6 +85,20 @@ bool Driver::Tap(std::string_view pathOrName, std::string* why) {
   return true;
 }
 
+bool Driver::Hold(std::string_view pathOrName, double seconds, std::string* why) {
+  Node* n = FindActive(pathOrName, why);
+  if (!n) return false;
+  const Vec2 p = CenterOf(*n);
+  EventSystem* es = app_.events();
+  if (!es) return false;
+  es->PointerDown(p, 0);
+  Frame();
+  Advance(seconds);
+  es->PointerUp(p, 0);
+  Frame();
+  return true;
+}
+
 void Driver::TapAt(Vec2 p) {
   if (EventSystem* es = app_.events()) {
     es->PointerDown(p, 0);
@@ -135,6 +149,24 @@ bool Driver::Wheel(std::string_view pathOrName, Vec2 notches, std::string* why) 
   e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   e.wheel.mouseX = static_cast<Sint32>(std::lround(at.x));
   e.wheel.mouseY = static_cast<Sint32>(std::lround(at.y));
+  SDL_PushEvent(&e);
+  Frame();
+  return true;
+}
+
+bool Driver::RightClick(std::string_view pathOrName, std::string* why) {
+  Node* n = FindActive(pathOrName, why);
+  if (!n) return false;
+  const Vec2 at = app_.LayoutToWindow(CenterOf(*n));
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = static_cast<Sint32>(std::lround(at.x));
+  e.button.y = static_cast<Sint32>(std::lround(at.y));
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
   SDL_PushEvent(&e);
   Frame();
   return true;

@@ -38,6 +38,10 @@ class Driver {
   // A wheel turned by `notches` (x right, y up) with the pointer over the node's centre;
   // fails like Tap when the node is missing or inactive.
   bool Wheel(std::string_view pathOrName, Vec2 notches, std::string* why = nullptr);
+  // A finger held on the node's centre for `seconds` (a long press), then lifted; fails like Tap.
+  bool Hold(std::string_view pathOrName, double seconds, std::string* why = nullptr);
+  // The right mouse button clicked at the node's centre.
+  bool RightClick(std::string_view pathOrName, std::string* why = nullptr);
   // The mouse moved over the node's centre (no button held).
   bool Hover(std::string_view pathOrName, std::string* why = nullptr);
   bool Screenshot(const std::string& pngPath) { return app_.Screenshot(pngPath); }

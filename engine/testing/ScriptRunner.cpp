@@ -113,6 +113,13 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
     return true;
   });
   Add("hover", [](Driver& d, const std::string& a, std::string* why) { return d.Hover(a, why); });
+  Add("right-click", [](Driver& d, const std::string& a, std::string* why) { return d.RightClick(a, why); });
+  Add("hold", [](Driver& d, const std::string& a, std::string* why) {
+    const size_t sp = a.find_last_of(' ');
+    double s = 0;
+    if (sp == std::string::npos || !ParseNumber(a.substr(sp + 1), &s) || s < 0) return *why = "hold needs NODE SECONDS", false;
+    return d.Hold(a.substr(0, sp), s, why);
+  });
   Add("expect pointer", [](Driver& d, const std::string& a, std::string* why) {
     if (a != "hand" && a != "arrow") return *why = "expect pointer hand|arrow", false;
     const bool hand = d.app().PointerShowsHand();

@@ -12,4 +12,11 @@ bool BackKeyButton::OnBack() {
   return b && events && events->ClickIfReachable(*b);
 }
 
+bool ShortcutKeyButton::OnShortcut(int sdlKeycode, bool shiftHeld) {
+  if (sdlKeycode != keycode || shiftHeld != shift) return false;
+  Button* b = button ? button.Get() : node().GetComponent<Button>();
+  auto* events = world().Get<EventSystem>();
+  return b && events && events->ClickIfReachable(*b);
+}
+
 }  // namespace engine

@@ -15,4 +15,15 @@ class BackKeyButton : public Component, public IBackHandler {
   bool OnBack() override;
 };
 
+// A shortcut (Ctrl + `keycode`, with or without Shift as `shift` says) presses the button the
+// same way: only where a tap would reach it, so a popup over the screen keeps it from acting.
+class ShortcutKeyButton : public Component, public IShortcutHandler {
+ public:
+  Ref<Button> button;  // empty: the Button on this node
+  int keycode = 0;
+  bool shift = false;
+
+  bool OnShortcut(int sdlKeycode, bool shiftHeld) override;
+};
+
 }  // namespace engine

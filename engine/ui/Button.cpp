@@ -30,18 +30,33 @@ void Button::OnPointerDown(const PointerEvent&) {
   if (!IsInteractable()) return;
   if (press_ == 0) restScale_ = node().localScale();
   pressed_ = true;
+  held_ = 0;
+  alternateFired_ = false;
 }
 
 void Button::OnPointerUp(const PointerEvent&) { pressed_ = false; }
 
 void Button::OnPointerClick(const PointerEvent&) {
-  if (!IsInteractable()) return;
+  if (!IsInteractable() || alternateFired_) return;
   onClick.Invoke();
+}
+
+bool Button::OnAlternateClick() {
+  if (!IsInteractable() || onAlternate.ListenerCount() == 0) return false;
+  onAlternate.Invoke();
+  return true;
 }
 
 void Button::Update() {
   ApplyTint();
   if (pressed_ && !IsInteractable()) pressed_ = false;
+  if (pressed_ && !alternateFired_ && onAlternate.ListenerCount() > 0) {
+    held_ += world().time.unscaledDeltaTime;
+    if (held_ >= holdSeconds) {
+      alternateFired_ = true;
+      onAlternate.Invoke();
+    }
+  }
   const float target = pressed_ ? 1.0f : 0.0f;
   if (press_ == target) return;
   const float step = pressSeconds > 0 ? world().time.unscaledDeltaTime / pressSeconds : 1.0f;

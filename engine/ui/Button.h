@@ -13,7 +13,11 @@
 
 namespace engine {
 
-class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IAlternateClickHandler {
  public:
   bool interactable = true;
   Ref<Graphic> targetGraphic;
@@ -22,6 +26,10 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   float pressedScale = 0.9f;
   float pressSeconds = 0.08f;  // time to shrink or to grow back (real time)
   UiEvent<> onClick;
+  // The second action (right click, or held `holdSeconds` of real time): only buttons that have
+  // listeners take it, and a hold that fired it is not also a click.
+  UiEvent<> onAlternate;
+  float holdSeconds = 0.5f;
 
   int AddListener(std::function<void()> fn) { return onClick.AddListener(std::move(fn)); }
   bool RemoveListener(int id) { return onClick.RemoveListener(id); }
@@ -34,6 +42,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerClick(const PointerEvent& e) override;
   bool AcceptsClicks() const override { return IsInteractable(); }
+  bool OnAlternateClick() override;
   bool ShowsHand() const override;
 
  protected:
@@ -45,6 +54,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
  private:
   void ApplyTint();
   bool pressed_ = false;
+  bool alternateFired_ = false;
+  float held_ = 0;
   float press_ = 0;  // 0 at rest, 1 fully pressed
   Vec3 restScale_{1, 1, 1};
 };

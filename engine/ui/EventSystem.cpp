@@ -266,6 +266,32 @@ bool EventSystem::Back() {
   return acted;
 }
 
+bool EventSystem::AlternateClick(Vec2 pos) {
+  const RaycastHit* hit = TopHit(pos);
+  if (!hit || !hit->interactable) return false;
+  for (Node* n = &hit->target->node(); n; n = n->parent())
+    for (auto& c : n->components()) {
+      if (!c->enabled() || !dynamic_cast<IAlternateClickHandler*>(c.get())) continue;
+      bool took = false;
+      Send<IAlternateClickHandler>(Ref<Component>(c.get()), "OnAlternateClick",
+                                   [&](IAlternateClickHandler& h) { took = h.OnAlternateClick(); });
+      if (took) return true;
+    }
+  return false;
+}
+
+bool EventSystem::Shortcut(int keycode, bool shift) {
+  const auto handlers =
+      world_.InPointerOrder([](Component& c) { return dynamic_cast<IShortcutHandler*>(&c) != nullptr; });
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    bool acted = false;
+    Send<IShortcutHandler>(Ref<Component>(it->target), "OnShortcut",
+                           [&](IShortcutHandler& h) { acted = h.OnShortcut(keycode, shift); });
+    if (acted) return true;
+  }
+  return false;
+}
+
 bool EventSystem::ClickIfReachable(Component& handler) {
   auto* click = dynamic_cast<IPointerClickHandler*>(&handler);
   if (!click || !handler.IsActiveAndEnabled() || !click->AcceptsClicks()) return false;

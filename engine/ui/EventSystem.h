@@ -41,6 +41,11 @@ class EventSystem {
   void Key(int sdlKeycode);
   // A wheel turned by `notches` with the pointer at `layoutPos`; true when something scrolled.
   bool Scroll(Vec2 layoutPos, Vec2 notches);
+  // The second action at a point (a right click): the nearest IAlternateClickHandler up from the
+  // topmost target that takes it; true when one did.
+  bool AlternateClick(Vec2 layoutPos);
+  // A key held with Ctrl or the command key; true when a handler acted on it.
+  bool Shortcut(int sdlKeycode, bool shift);
   // The back key; true when a handler acted on it.
   bool Back();
   // Clicks `handler` as a tap on its node's centre would: only when it is active, accepts

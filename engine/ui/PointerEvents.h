@@ -74,6 +74,13 @@ class IScrollHandler {
   virtual bool OnScroll(const PointerEvent& e) = 0;
 };
 
+// The second action of a target: a right click on a desktop, a long press on a touch screen.
+class IAlternateClickHandler {
+ public:
+  virtual ~IAlternateClickHandler() = default;
+  virtual bool OnAlternateClick() = 0;
+};
+
 // The back key (Esc on a desktop) goes to the topmost active handler only: a popup over a
 // screen closes before the screen goes back. Returns whether it acted; a handler that cannot
 // act now (its panel still opening, its button covered) still keeps the key from those below.
@@ -81,6 +88,14 @@ class IBackHandler {
  public:
   virtual ~IBackHandler() = default;
   virtual bool OnBack() = 0;
+};
+
+// Keys held with Ctrl (or the command key) are shortcuts: they go to the handlers from the
+// topmost down until one acts, whatever has the text focus.
+class IShortcutHandler {
+ public:
+  virtual ~IShortcutHandler() = default;
+  virtual bool OnShortcut(int sdlKeycode, bool shift) = 0;
 };
 
 // The component with keyboard focus (an input field) receives text and keys.

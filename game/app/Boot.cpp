@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"

@@ -9,6 +9,7 @@ namespace engine {
 class App;
 class Assets;
 class AudioSystem;
+class Clipboard;
 class Preferences;
 class ProfileLock;
 class DataFolder;
@@ -62,6 +63,7 @@ class Session {
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;
   std::unique_ptr<CoreUI::UIHooks> hooks;
   std::unique_ptr<CoreUI::GameServices> services;
+  std::unique_ptr<engine::Clipboard> clipboard;
   // The doll's skeleton (shared by the player and the opponent) and its track names.
   std::shared_ptr<const engine::SkeletonData> doll;
   std::vector<std::string> dollTracks;

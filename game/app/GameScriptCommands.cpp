@@ -3,11 +3,15 @@
 // the confirm popup and a battle look started straight on a theme.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Reachability.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
@@ -130,9 +134,9 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     return true;
   });
 
-  // key backspace|enter [COUNT]: keys for the focused text field. key escape|f11|alt+enter
-  // [COUNT]: the desktop keys, through the SDL event queue as a keyboard's come (back, and
-  // fullscreen on or off).
+  // key backspace|enter [COUNT]: keys for the focused text field. key escape|f11|alt+enter|
+  // ctrl+LETTER|ctrl+shift+LETTER [COUNT]: the desktop keys, through the SDL event queue as a
+  // keyboard's come (back, fullscreen on or off, shortcuts).
   runner.Add("key", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
     std::istringstream in(a);
     std::string name;
@@ -144,12 +148,65 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
       for (int i = 0; i < count; ++i) d.PressKey(desktop, name == "alt+enter" ? KMOD_LALT : 0);
       return true;
     }
+    // ctrl+LETTER and ctrl+shift+LETTER: the shortcuts.
+    for (const char* lead : {"ctrl+shift+", "ctrl+"}) {
+      const std::string l = lead;
+      if (name.size() == l.size() + 1 && name.compare(0, l.size(), l) == 0 && std::islower(static_cast<unsigned char>(name.back()))) {
+        const int mods = KMOD_LCTRL | (l.size() > 5 ? KMOD_LSHIFT : 0);
+        for (int i = 0; i < std::max(count, 1); ++i) d.PressKey(name.back(), mods);
+        return true;
+      }
+    }
     const int code = name == "backspace" ? SDLK_BACKSPACE : name == "enter" ? SDLK_RETURN : 0;
-    if (!code || count < 1) return *why = "key takes backspace, enter, escape, f11 or alt+enter and a count", false;
+    if (!code || count < 1) return *why = "key takes backspace, enter, escape, f11, alt+enter, ctrl+LETTER or ctrl+shift+LETTER and a count", false;
     engine::EventSystem* es = d.app().events();
     if (!es) return *why = "no event system", false;
     for (int i = 0; i < count; ++i) es->Key(code);
     d.Frame();
+    return true;
+  });
+
+  // mark outfit NAME: remembers the player's doll's outfit string under NAME; expect outfit
+  // NAME holds while the doll wears exactly that string again, expect outfit not NAME while it
+  // does not.
+  auto marks = std::make_shared<std::map<std::string, std::string>>();
+  runner.Add("mark outfit", [marks](engine::testing::Driver&, const std::string& a, std::string* why) {
+    auto* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->player) return *why = "no doll", false;
+    (*marks)[a] = ui->player->GetDataAllItem();
+    return true;
+  });
+  runner.Add("expect outfit", [marks](engine::testing::Driver&, const std::string& a, std::string* why) {
+    auto* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->player) return *why = "no doll", false;
+    const bool negate = a.rfind("not ", 0) == 0;
+    const std::string name = negate ? a.substr(4) : a;
+    const auto it = marks->find(name);
+    if (it == marks->end()) return *why = "no outfit marked " + name, false;
+    const std::string now = ui->player->GetDataAllItem();
+    if ((now == it->second) != negate) return true;
+    return *why = (negate ? "the doll still wears " : "the doll wears ") + now + (negate ? "" : ", not " + it->second),
+           false;
+  });
+
+  // expect wearing SKIN: the player's doll wears that entry ("02_Hair/Pixie"); expect wearing
+  // not SKIN: it does not.
+  runner.Add("expect wearing", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    auto* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->player) return *why = "no doll", false;
+    const bool negate = a.rfind("not ", 0) == 0;
+    const std::string entry = negate ? a.substr(4) : a;
+    const auto& o = ui->player->combinedSkins;
+    if ((std::find(o.begin(), o.end(), entry) != o.end()) != negate) return true;
+    return *why = "the doll wears " + ui->player->GetDataAllItem(), false;
+  });
+
+  // paste TEXT: puts TEXT on the clipboard, as if copied in another program (the dress-up
+  // screen's paste button then reads it).
+  runner.Add("paste", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    auto* clipboard = d.app().world().Get<engine::Clipboard>();
+    if (!clipboard) return *why = "no clipboard", false;
+    clipboard->SetText(a);
     return true;
   });
 

@@ -59,6 +59,7 @@
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Clipboard.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/screen/pk/PKScreen.h"
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
@@ -514,6 +515,10 @@ void BuildMainScene(engine::App& app, Session& session) {
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();
   };
   world.Provide<CoreUI::GameServices>(session.services.get());
+  // Runs on the virtual clock (headless, play scripts) keep to the program's own clipboard, so
+  // what another program copied never changes a scripted run.
+  session.clipboard = std::make_unique<engine::Clipboard>(app.virtualClock() == nullptr);
+  world.Provide<engine::Clipboard>(session.clipboard.get());
 
   BuildServices(app, session, main, ui);
   BuildDebugTools(app, session);

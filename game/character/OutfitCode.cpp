@@ -144,13 +144,16 @@ Decoded Decode(const std::string& code, const std::vector<std::vector<std::strin
   if ((used + 2) / 3 * 3 != body) return d;
   for (size_t i = used; i < body; ++i)
     if (p[i] != 0) return d;
-  d.outfit.assign(candidates.size(), "BASE");
+  // As long as the code's outfit (random outfits carry empty entries past the catalog's), so a
+  // look read back is the same text.
+  d.outfit.assign(std::max(candidates.size(), n), "BASE");
   size_t at = 3 + bitmapBytes;
   for (size_t i = 0; i < n; ++i) {
     if (!((p[3 + i / 8] >> (i % 8)) & 1)) continue;
     const uint16_t id = static_cast<uint16_t>((p[at] << 8) | p[at + 1]);
     at += 2;
     if (i >= candidates.size()) {
+      d.outfit[i].clear();
       ++d.unknown;  // a position this catalog has no longer
       continue;
     }

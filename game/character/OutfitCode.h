@@ -36,8 +36,8 @@ enum class Status {
 struct Decoded {
   Status status = Status::Malformed;
   int version = 0;
-  // Outfit-sized (the catalog's entry count); "BASE" for entries not worn, "" for a worn entry
-  // this catalog does not have.
+  // The code's entries, at least the catalog's entry count long; "BASE" for entries not worn,
+  // "" for a worn entry this catalog does not have.
   std::vector<std::string> outfit;
   int background = -1;
   int unknown = 0;  // worn entries left empty

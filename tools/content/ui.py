@@ -10,12 +10,13 @@ import math
 import os
 
 import glyphs as G
+import tool_glyphs as TG
 import pastel as P
 from pastel import circle, ellipse, heart, poly, rrect, star
 from render import Out
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEPENDS = [os.path.join(HERE, "glyphs.py"), os.path.join(HERE, "scenery.py")]
+DEPENDS = [os.path.join(HERE, "glyphs.py"), os.path.join(HERE, "tool_glyphs.py"), os.path.join(HERE, "scenery.py")]
 L = P.LINE
 
 SLICES = {}   # file -> [left, top, right, bottom]
@@ -452,6 +453,7 @@ def items():
         "hair_down": lambda s, x, y, sc: G.hair_arrow(s, x, y, sc, up=False), "like": G.thumbs_heart,
         "smile": G.smile, "heart_eyes": G.heart_eyes, "clap": G.clap,
     })
+    icons.update(TG.GLYPHS)
     it["icons"] = [pic(f"Icons/{n}.png", 120, 120, icon(g)) for n, g in sorted(icons.items())]
     it["rewards"] = [
         pic("star.png", 160, 160, big_star()),

@@ -26,9 +26,12 @@ struct OutfitCodeTest : testsupport::PackagedCatalog {
     candidates = Code::Candidates(CategoryController::CategoryDataList());
   }
 
-  // The way a player gets there: the defaults, then a run of wears with the exclusions.
+  // The way a player gets there: the defaults or a shuffle (whose outfits are longer), then a
+  // run of wears with the exclusions.
   static Outfit RandomLook(engine::Random& r) {
     Outfit o = OutfitRules::DefaultOutfit();
+    if (r.Chance(0.3f))
+      if (auto shuffled = OutfitRules::RandomOutfit(r)) o = *shuffled;
     const auto& cats = CategoryController::CategoryDataList();
     const int wears = r.Range(0, 25);
     for (int k = 0; k < wears; ++k) {
@@ -158,7 +161,8 @@ TEST_F(OutfitCodeTest, ACatalogThatLostItemsReadsTheRestAndNamesHowManyAreMissin
   shorter.pop_back();
   const Code::Decoded s = Code::Decode(code, Code::Candidates(shorter));
   EXPECT_TRUE(s.ok());
-  EXPECT_EQ(s.outfit.size(), shorter.size() + 2);
+  ASSERT_EQ(s.outfit.size(), look.size()) << "as long as the code's outfit";
+  EXPECT_EQ(s.outfit.back(), look.back() == OutfitRules::kBase ? std::string(OutfitRules::kBase) : std::string());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/tools/DressUpTools.h"
 
 namespace CoreUI {
 
@@ -73,6 +74,12 @@ std::vector<BodyTypeItemData> BuildRows(const CategoryPtr& category, int perRow)
 void BodyTypeItem::Awake() {
   slotName_ = node().name();
   if (myBtn) myBtn->AddListener([this] { OnClickMyBtn(); });
+  // Right click or a long press marks the item as a favourite (or no longer).
+  if (myBtn)
+    myBtn->onAlternate.AddListener([this] {
+      if (myData.itemName.empty() || myData.itemName == DataCore::CONFIG::IMMERSIVE_AD) return;
+      if (DressUpTools::ToggleFavourite(myData)) SetActive(favouriteGO, DressUpTools::IsFavourite(myData.GetItemKey()));
+    });
 }
 
 void BodyTypeItem::ForgetName() { node().SetName(slotName_); }
@@ -96,7 +103,7 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
     return;
   }
   if (myBtn) myBtn->node().SetActive(true);
-  if (IsColorCategory(category->categoryName)) {
+  if (IsColorCategory(myData.categoryName.empty() ? category->categoryName : myData.categoryName)) {
     if (colorIcon) {
       colorIcon->color = myData.GetColorMain();
       colorIcon->node().SetActive(true);
@@ -120,7 +127,8 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
     if (coinTxtNode)
       if (auto* t = coinTxtNode->GetComponent<engine::Text>()) t->SetText(std::to_string(myData.cost));
   }
-  if (category->categoryName == DataCore::CONFIG::TAB_HAIR_COLOR) {
+  SetActive(favouriteGO, DressUpTools::IsFavourite(key));
+  if (myData.categoryName == DataCore::CONFIG::TAB_HAIR_COLOR) {
     if (myData.posCell == POSITION_CELL::RIGHT) ShowHairPart(hairpartDown, kHairDownText);
     else if (myData.posCell == POSITION_CELL::LEFT) ShowHairPart(hairpartUp, kHairUpText);
   }
@@ -413,6 +421,13 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
     cell->hairpartTxt = word;
     cell->hairpartUp = kit::Picture(w, "UI/badge_hair_up.png");
     cell->hairpartDown = kit::Picture(w, "UI/badge_hair_down.png");
+
+    // Straight under the cell, so a script finds it as "<item key>/favouriteGO".
+    Node* fav = kit::Child(cellNode, "favouriteGO", {54, 54}, {-28, 6});
+    fav->SetAnchors({1, 0.5f}, {1, 0.5f});
+    kit::AddImage(fav, "UI/Icons/heart.png");
+    fav->SetActive(false);
+    cell->favouriteGO = fav;
 
     Node* ad = kit::Child(cellNode, "immersiveAd", {0, 0}, {0, 0});
     ad->StretchToParent();

@@ -52,6 +52,7 @@ class BodyTypeItem : public engine::Component {
   engine::Ref<engine::Image> colorIcon, normalIcon;
   engine::Ref<engine::LayoutElement> myLayout;
   engine::Ref<engine::Node> adsGO, coinGO, likeGO, newGO, immersiveAd;
+  engine::Ref<engine::Node> favouriteGO;  // the player's favourite mark
   engine::Ref<engine::Image> hairpartImg;
   // The layer in words on the swatch ("TOP" / "UNDER"), shown with the marker.
   engine::Ref<engine::Text> hairpartTxt;

@@ -27,6 +27,7 @@
 #include "game/ui/screen/game/BodyTabItem.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/DropGiftItem.h"
+#include "game/ui/screen/game/tools/DressUpTools.h"
 
 namespace CoreUI {
 
@@ -167,6 +168,7 @@ void GameScreen::Show() {
     if (s.bodyTypeScroll) s.bodyTypeScroll->node().SetActive(true);
     s.node().SetActive(true);
     if (auto* d = Db()) d->SetFirstShowGamePlay();
+    if (s.tools) s.tools->BeginLook();
     UIManager* u = UIManager::Instance();
     if (u) {
       u->StartDelayAction(1, [self] {
@@ -211,7 +213,14 @@ void GameScreen::RefreshUsedItems() {
   lstUsedItem.clear();
   UIManager* ui = UIManager::Instance();
   if (!ui || !currentTab) return;
-  for (const ItemData* item : ui->GetItemUse(currentTab->categoryName)) lstUsedItem.push_back(*item);
+  // A tab's own category, and those of the items it lists (search results span several).
+  std::vector<std::string> categories{currentTab->categoryName};
+  for (const ItemData& i : currentTab->listItem)
+    if (std::find(categories.begin(), categories.end(), i.categoryName) == categories.end())
+      categories.push_back(i.categoryName);
+  for (const std::string& c : categories)
+    for (const ItemData* item : ui->GetItemUse(c))
+      if (item) lstUsedItem.push_back(*item);
 }
 
 void GameScreen::HideAdSlots() {
@@ -461,7 +470,9 @@ void GameScreen::OnClickUndoButton() {
 void GameScreen::Shuffle() {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->player) return;
+  const std::string before = ui->player->GetDataAllItem();
   ui->player->RandomAllItem();
+  if (tools) tools->KeepLocked(before);
   RefreshUsedItems();
   if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
   ui->player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);

@@ -31,6 +31,7 @@ class CharacterController;
 namespace CoreUI {
 
 class BodyTabItem;
+class DressUpTools;
 class DropGiftItem;
 class MoneyUIController;
 
@@ -53,6 +54,7 @@ class GameScreen : public engine::Component {
   engine::Ref<engine::Node> nativeAd, immersiveAd;
   std::vector<HintItemData> hintData = DefaultHintData();
   std::vector<HintItemData> switchHintData = DefaultSwitchHintData();
+  engine::Ref<DressUpTools> tools;  // the player's own tools (history, codes, locks, search)
 
   // ---- run-time state ----
   std::shared_ptr<const CategoryData> currentTab;
@@ -136,6 +138,7 @@ class GameScreen : public engine::Component {
   void OnDestroy() override;
 
  private:
+  friend class DressUpTools;  // the search shows its results in the grid as a tab
   void HighlightTabs();
   void FillGrid();
   void TabChangeTracking(const std::string& leftCategory);

@@ -19,6 +19,7 @@
 #include "game/ui/screen/game/BodyTabItem.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/DropGiftItem.h"
+#include "game/ui/screen/game/tools/DressUpTools.h"
 
 namespace CoreUI {
 
@@ -188,6 +189,7 @@ Node* BuildGameScreen(Node* parent) {
   screen->immersiveAd = AdSlot(root, "immersiveAd", {900, 700}, {0, -250});
   NativeAds::BuildImmersiveAdView(screen->immersiveAd.Get(), "dressup_screen");
   BuildGifts(screen, root);
+  screen->tools = BuildDressUpTools(screen, root, panel);
   return root;
 }
 
