@@ -144,3 +144,68 @@ TEST(Wheel, AStripTakesAHorizontalWheelAndAPlainOne) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Shortcut, PressesItsButtonOnlyWhereATapWouldReachItAndWithTheRightShift) {
+  UiWorld ui;
+  int backs = 0, forwards = 0;
+  Button* back = UiWorld::ButtonBox(ui.canvas, "historyBack", {-200, 800}, {120, 120}, &backs);
+  Button* forward = UiWorld::ButtonBox(ui.canvas, "historyForward", {0, 800}, {120, 120}, &forwards);
+  auto bind = [](Button* b, int key, bool shift) {
+    auto* s = b->node().AddComponent<ShortcutKeyButton>();
+    s->keycode = key;
+    s->shift = shift;
+  };
+  bind(back, 'z', false);
+  bind(forward, 'z', true);
+  ui.Frame();
+  EXPECT_TRUE(ui.events->Shortcut('z', false));
+  EXPECT_TRUE(ui.events->Shortcut('z', true));
+  EXPECT_FALSE(ui.events->Shortcut('x', false)) << "no button takes Ctrl+X";
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(forwards, 1);
+
+  // A popup over the buttons keeps them from acting, as it keeps taps.
+  Image* cover = UiWorld::ImageBox(ui.canvas, "popup", {0, 0}, {1080, 1920});
+  ui.Frame();
+  EXPECT_FALSE(ui.events->Shortcut('z', false));
+  EXPECT_EQ(backs, 1);
+  cover->node().SetActive(false);
+  back->interactable = false;
+  ui.Frame();
+  EXPECT_FALSE(ui.events->Shortcut('z', false)) << "a disabled button stays unpressed";
+}
+
+TEST(AlternateClick, ARightClickOrALongPressIsTheSecondActionAndNotAlsoAClick) {
+  UiWorld ui;
+  int clicks = 0, alternates = 0;
+  Button* b = UiWorld::ButtonBox(ui.canvas, "cell", {0, 0}, {200, 200}, &clicks);
+  ui.Frame();
+  EXPECT_FALSE(ui.events->AlternateClick({0, 0})) << "a button without a second action passes it on";
+  b->onAlternate.AddListener([&] { ++alternates; });
+  EXPECT_TRUE(ui.events->AlternateClick({0, 0}));
+  EXPECT_EQ(alternates, 1);
+  EXPECT_EQ(clicks, 0);
+
+  // A short press is a click; a press held past holdSeconds is the second action alone.
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(alternates, 1);
+  ui.events->PointerDown({0, 0});
+  ui.Frames(static_cast<int>(b->holdSeconds * 60) + 3);
+  EXPECT_EQ(alternates, 2) << "fired while still held";
+  ui.events->PointerUp({0, 0});
+  ui.Frame();
+  EXPECT_EQ(clicks, 1) << "the hold was not also a click";
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, 2) << "the next tap is a click again";
+
+  b->interactable = false;
+  EXPECT_FALSE(ui.events->AlternateClick({0, 0}));
+  EXPECT_EQ(alternates, 2);
+}
+
+}  // namespace
+}  // namespace engine
