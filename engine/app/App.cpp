@@ -318,6 +318,9 @@ void App::PumpEvents() {
         if (events_) events_->TextInput(e.text.text);
         break;
       case SDL_KEYDOWN: HandleKey(&e); break;
+      case SDL_DROPFILE:  // the hooks have read the path; SDL leaves freeing it to us
+        SDL_free(e.drop.file);
+        break;
       default: break;
     }
   }

@@ -154,6 +154,14 @@ bool Driver::Wheel(std::string_view pathOrName, Vec2 notches, std::string* why) 
   return true;
 }
 
+void Driver::DropFile(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(path.c_str());
+  SDL_PushEvent(&e);
+  Frame();
+}
+
 bool Driver::RightClick(std::string_view pathOrName, std::string* why) {
   Node* n = FindActive(pathOrName, why);
   if (!n) return false;

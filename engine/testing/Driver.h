@@ -40,6 +40,8 @@ class Driver {
   bool Wheel(std::string_view pathOrName, Vec2 notches, std::string* why = nullptr);
   // A finger held on the node's centre for `seconds` (a long press), then lifted; fails like Tap.
   bool Hold(std::string_view pathOrName, double seconds, std::string* why = nullptr);
+  // A file dropped onto the window (as a file manager drops one), then a frame.
+  void DropFile(const std::string& path);
   // The right mouse button clicked at the node's centre.
   bool RightClick(std::string_view pathOrName, std::string* why = nullptr);
   // The mouse moved over the node's centre (no button held).

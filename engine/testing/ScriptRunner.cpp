@@ -113,6 +113,11 @@ ScriptRunner::ScriptRunner(Driver& driver) : driver_(driver) {
     return true;
   });
   Add("hover", [](Driver& d, const std::string& a, std::string* why) { return d.Hover(a, why); });
+  Add("drop", [](Driver& d, const std::string& a, std::string* why) {
+    if (a.empty()) return *why = "drop needs FILE", false;
+    d.DropFile(a);
+    return true;
+  });
   Add("right-click", [](Driver& d, const std::string& a, std::string* why) { return d.RightClick(a, why); });
   Add("hold", [](Driver& d, const std::string& a, std::string* why) {
     const size_t sp = a.find_last_of(' ');

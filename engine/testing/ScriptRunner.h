@@ -6,7 +6,7 @@
 // Built in: wait SECONDS | frames N | tap NODE | tap-xy X Y | type TEXT |
 //           expect active NODE | expect inactive NODE | expect none NODE | expect text NODE "TEXT" |
 //           focus lost|gained | pause on|off | screenshot FILE | dump-tree |
-//           hover NODE | right-click NODE | hold NODE SECONDS | expect pointer hand|arrow | expect fullscreen on|off |
+//           hover NODE | right-click NODE | hold NODE SECONDS | drop FILE | expect pointer hand|arrow | expect fullscreen on|off |
 //           expect scroll NODE H V (the ScrollRect's normalised position; each of H and V is a
 //           number (within 0.02), <N, >N or - for any)
 // NODE is the rest of the line (names may hold spaces), or what stands before a quoted text.

@@ -15,6 +15,7 @@
 #include "game/ombrel_sdk/OB_Singleton.h"
 #include "game/ui/general/UIHooks.h"
 #include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/tools/LookDrop.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"
@@ -116,6 +117,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->ads = options.ads;
   session->showFps = options.showFps;
   session->debugTools = options.debugTools;
+  session->lookFile = options.look;
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 

@@ -26,6 +26,7 @@ class AnalyticsSink;
 namespace CoreUI {
 struct UIHooks;
 struct GameServices;
+struct LookInbox;
 }
 
 namespace game {
@@ -45,6 +46,7 @@ struct BootOptions {
   bool showFps = false;    // --show-fps: the frame-rate meter
   bool demo = false;       // --demo: the engine's widget demo instead of the game
   bool debugTools = false;  // --debug or a development build: F1's overlay in a window
+  std::string look;         // --look: a picture whose look the dress-up screen opens wearing
 };
 
 // What a running game holds for its whole run; destroyed before the App.
@@ -64,6 +66,8 @@ class Session {
   std::unique_ptr<CoreUI::UIHooks> hooks;
   std::unique_ptr<CoreUI::GameServices> services;
   std::unique_ptr<engine::Clipboard> clipboard;
+  std::unique_ptr<CoreUI::LookInbox> lookInbox;
+  std::string lookFile;  // --look
   // The doll's skeleton (shared by the player and the opponent) and its track names.
   std::shared_ptr<const engine::SkeletonData> doll;
   std::vector<std::string> dollTracks;

@@ -56,6 +56,7 @@
 #include "game/ui/general/UIHooks.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/tools/LookDrop.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/general/vfx/VFXPlayer.h"
 #include "engine/particles/ParticleSystem.h"
@@ -519,6 +520,9 @@ void BuildMainScene(engine::App& app, Session& session) {
   // what another program copied never changes a scripted run.
   session.clipboard = std::make_unique<engine::Clipboard>(app.virtualClock() == nullptr);
   world.Provide<engine::Clipboard>(session.clipboard.get());
+  session.lookInbox = std::make_unique<CoreUI::LookInbox>();
+  world.Provide<CoreUI::LookInbox>(session.lookInbox.get());
+  CoreUI::LookDrop::Install(app, session.lookFile);
 
   BuildServices(app, session, main, ui);
   BuildDebugTools(app, session);

@@ -26,6 +26,7 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"debug", "", "the debug overlay on F1 (always on in a development build)"});
   cl.Add({"bench", "", "print frame-time figures when quitting"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});
+  cl.Add({"look", "FILE", "open the dress-up screen wearing the look in a photo the game saved"});
   return cl;
 }
 

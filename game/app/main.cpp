@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   boot.showFps = cl.Has("show-fps");
   boot.demo = cl.Has("demo");
   boot.debugTools = game::DebugToolsWanted(cl.Has("debug"));
+  boot.look = cl.Get("look");
 
   engine::App app(config);
   if (!app.Init()) return 1;

@@ -16,6 +16,7 @@
 
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/scene/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/World.h"
@@ -33,6 +34,7 @@
 #include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameServices.h"
+#include "game/ui/screen/game/tools/LookDrop.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
@@ -238,11 +240,16 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
   }
 }
 
-// While the loading screen counts, no resume advertisement may come over it; the flag that
-// holds them back is cleared a second after it goes.
-// A toast ("Save failed", "Coming soon") is read even while a medium rectangle or a banner
-// covers the middle of the screen: it draws above the advertisements' canvas, and its text is
-// under no other canvas's node.
+TEST(MainScene, ProvidesTheClipboardAndTheLookInbox) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session) << "the game did not boot on " << DataDir();
+  ASSERT_TRUE(s.RunUntil([] { return CoreUI::UIManager::Instance() != nullptr; }, 10));
+  // The dress-up tools' copy and paste, and looks dropped on the home screen, need both.
+  EXPECT_TRUE(s.world().Get<engine::Clipboard>());
+  EXPECT_TRUE(s.world().Get<CoreUI::LookInbox>());
+}
+
 TEST(MainScene, ToastsDrawAboveTheAdvertisements) {
   REQUIRE_PACKAGED_DATA();
   RealScene s;

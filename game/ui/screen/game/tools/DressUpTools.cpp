@@ -19,6 +19,7 @@
 #include "game/ui/screen/game/BodyTabItem.h"
 #include "game/ui/screen/game/BodyTypeScroller.h"
 #include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/tools/LookDrop.h"
 
 namespace CoreUI {
 
@@ -89,6 +90,12 @@ void DressUpTools::BeginLook() {
   begun_ = doll != nullptr;
   RefreshLocks();
   RefreshButtons();
+  // A look dropped on the home screen is worn now, as the look's first step.
+  if (auto* inbox = world().Get<LookInbox>(); inbox && !inbox->code.empty()) {
+    const std::string code = std::move(inbox->code);
+    inbox->code.clear();
+    PasteCode(code);
+  }
 }
 
 void DressUpTools::LateUpdate() {
@@ -136,16 +143,19 @@ void DressUpTools::CopyLook() {
 }
 
 void DressUpTools::PasteLook() {
+  auto* clipboard = world().Get<engine::Clipboard>();
+  if (clipboard) PasteCode(clipboard->GetText());
+}
+
+bool DressUpTools::PasteCode(const std::string& text) {
   namespace Code = SimpleDoll::OutfitCode;
   SimpleDoll::CharacterController* doll = Doll();
-  auto* clipboard = world().Get<engine::Clipboard>();
-  if (!doll || !clipboard) return;
-  const Code::Decoded d =
-      Code::Decode(clipboard->GetText(), Code::Candidates(SimpleDoll::CategoryController::CategoryDataList()));
+  if (!doll) return false;
+  const Code::Decoded d = Code::Decode(text, Code::Candidates(SimpleDoll::CategoryController::CategoryDataList()));
   switch (d.status) {
-    case Code::Status::Malformed: return Toast("No look code to paste");
-    case Code::Status::Checksum: return Toast("That look code is damaged");
-    case Code::Status::Version: return Toast("That look code is from another version");
+    case Code::Status::Malformed: return Toast("No look code to paste"), false;
+    case Code::Status::Checksum: return Toast("That look code is damaged"), false;
+    case Code::Status::Version: return Toast("That look code is from another version"), false;
     default: break;
   }
   // What this wardrobe has is worn, locked items too, as a shuffle puts them on; an entry it
@@ -154,18 +164,19 @@ void DressUpTools::PasteLook() {
   look.resize(std::max(look.size(), d.outfit.size()), SimpleDoll::OutfitRules::kBase);
   for (size_t i = 0; i < d.outfit.size(); ++i)
     if (!d.outfit[i].empty()) look[i] = d.outfit[i];
-  const std::string text = SimpleDoll::OutfitRules::Join(look);
+  const std::string outfit = SimpleDoll::OutfitRules::Join(look);
   std::string why;
-  if (!SimpleDoll::OutfitRules::IsOutfitString(text, &why)) {
+  if (!SimpleDoll::OutfitRules::IsOutfitString(outfit, &why)) {
     engine::log::Warn("DressUpTools: a pasted look did not make an outfit ({}); nothing changed", why);
-    return Toast("That look code is damaged");
+    return Toast("That look code is damaged"), false;
   }
-  Wear(text);
+  Wear(outfit);
   if (d.unknown > 0)
     Toast(d.unknown == 1 ? "1 item of that look is not in this wardrobe"
                          : std::to_string(d.unknown) + " items of that look are not in this wardrobe");
   else
     Toast("Look pasted");
+  return true;
 }
 
 // ---- search -------------------------------------------------------------------------------

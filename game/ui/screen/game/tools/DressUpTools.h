@@ -60,6 +60,9 @@ class DressUpTools : public engine::Component {
   void StepForward();
   void CopyLook();
   void PasteLook();
+  // Dresses the doll in a look code (from the clipboard or a dropped picture); the toast says
+  // how it went. False when nothing changed.
+  bool PasteCode(const std::string& text);
 
   void OpenSearch();
   void CloseSearch();
