@@ -119,12 +119,14 @@ void LeaderboardProgress::Show(bool isShowNewCostumes) {
     }
   }
   isEffect = true;
+  if (backBtn) backBtn->interactable = true;
   if (heartTxt) heartTxt->SetText(std::to_string(db ? db->GetUserHeart() : 0));
   if (moneyUI) moneyUI->Show();
   engine::Ref<LeaderboardProgress> self(this);
   const bool present = leaderboardId >= 0;
   auto uncovered = [self, present] {
     if (!self) return;
+    self->node().SetActive(true);
     self->StopCoroutine(self->opened_);
     self->opened_ = self->StartCoroutine(self->Opened(present));
   };
