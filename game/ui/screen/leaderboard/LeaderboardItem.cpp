@@ -225,7 +225,9 @@ void LeaderboardItem::UnlockEffect(bool isTrueValue, int index, int userHeart) {
 
 engine::Task LeaderboardItem::WaitPresentation(float extra, std::function<void()> then) {
   engine::Ref<LeaderboardProgress> s = screen;
-  co_await engine::WaitUntil([s] { return !s || s->isShowUnlockEffectCompleted; });
+  // Named, not a temporary of the co_await: GCC destroys such temporaries twice.
+  auto presented = engine::WaitUntil([s] { return !s || s->isShowUnlockEffectCompleted; });
+  co_await presented;
   if (extra > 0) co_await engine::WaitSeconds(extra);
   if (then) then();
 }

@@ -68,6 +68,7 @@ engine::ParticleSystem* Sparkles(Node* parent, const char* name, Vec2 size, bool
 Node* BuildCell(LeaderboardProgress* screen, Node& parent) {
   engine::World& world = parent.world();
   Node* cell = parent.AddChild("Cell (spare)");
+  cell->SetActive(false);  // the fields first: Awake hooks the buttons when the list shows it
   auto* item = cell->AddComponent<LeaderboardItem>();
   item->screen = screen;
   item->lockedSlot = kit::Picture(world, "UI/cell_locked.png");
