@@ -231,13 +231,14 @@ Node* BuildLeaderboardProgress(Node* parent) {
   black->StretchToParent();
   unlock->blackBg = black->AddComponent<engine::Image>();
   unlock->blackBg->color = engine::Color{0, 0, 0, 0};
+  Node* banner = kit::Child(fx, "bannerRect", {980, 300}, {0, -600});
+  kit::AddImage(banner, "UI/banner_blank.png");
+  unlock->bannerRect = banner;
+  // The ribbon over the banner's corner.
   Node* ribbon = kit::Child(fx, "topBannerRect", {520, 110}, {0, -545});
   kit::AddImage(ribbon, "UI/popup_title.png");
   kit::AddLabel(ribbon, "label", "New friend", 44, {440, 80}, {0, 4});
   unlock->topBannerRect = ribbon;
-  Node* banner = kit::Child(fx, "bannerRect", {980, 300}, {0, -600});
-  kit::AddImage(banner, "UI/banner_blank.png");
-  unlock->bannerRect = banner;
   Node* name = kit::Child(fx, "charName", {760, 220}, {0, -573});
   unlock->charName = name->AddComponent<engine::Image>();
   unlock->charName->preserveAspect = true;
