@@ -65,6 +65,35 @@ engine::ParticleSystem* Sparkles(Node* parent, const char* name, Vec2 size, bool
   return ps;
 }
 
+// A group of particle systems behind a ListVFXController, inactive until played.
+ListVFXController* Effect(Node* parent, const char* name, const char* picture, std::initializer_list<const char*> colours,
+                          Vec2 area, float rate, int burst, engine::FloatRange speed, engine::FloatRange size) {
+  Node* n = kit::Child(parent, name, {0, 0}, {0, 0});
+  auto* vfx = n->AddComponent<ListVFXController>();
+  for (const char* c : colours) {
+    Node* sys = n->AddChild(std::string(name) + " " + c);
+    auto* ps = sys->AddComponent<engine::ParticleSystem>();
+    ps->playOnEnable = false;
+    ps->duration = 1.2f;
+    ps->rate = rate;
+    if (burst > 0) ps->bursts = {{0, burst}};
+    ps->maxParticles = 80;
+    ps->lifetime = {0.8f, 1.6f};
+    ps->startSpeed = speed;
+    ps->startSize = size;
+    ps->startRotation = {0, 360};
+    ps->angularVelocity = {-120, 120};
+    ps->drag = 0.8f;
+    ps->shape.kind = engine::EmitterShape::Kind::Box;
+    ps->shape.boxSize = area;
+    ps->startColor = {engine::Color::FromHex(c), engine::Color::FromHex(c)};
+    ps->sprite = kit::Picture(parent->world(), picture);
+    vfx->ps.push_back(ps);
+  }
+  n->SetActive(false);
+  return vfx;
+}
+
 Node* BuildCell(LeaderboardProgress* screen, Node& parent) {
   engine::World& world = parent.world();
   Node* cell = parent.AddChild("Cell (spare)");
@@ -248,6 +277,15 @@ Node* BuildLeaderboardProgress(Node* parent) {
   Node* badge = kit::Child(fx, "newRect", {150, 90}, {-330, 520});
   kit::AddImage(badge, "UI/badge_new.png");
   unlock->newRect = badge;
+  // The opening burst, the first shot's drifting shapes, the final shot's sparkle and star burst.
+  unlock->transitionVfx = Effect(fx, "transitionVfx", "UI/sparkle.png", {"#FFC94D", "#FFF6EC", "#FF9CC2"}, {900, 900}, 0,
+                                 40, {300, 900}, {24, 48});
+  unlock->polygonVfx = Effect(fx, "polygonVfx", "UI/star.png", {"#E4D4FF", "#CDE8FF"}, {1080, 1920}, 5, 0, {20, 60},
+                              {30, 70});
+  unlock->unlockVFX = Effect(fx, "unlockVFX", "UI/sparkle.png", {"#FFF6EC", "#FFC94D"}, {800, 1400}, 10, 0, {20, 80},
+                             {20, 40});
+  unlock->bigStarVfx = Effect(fx, "bigStarVfx", "UI/star.png", {"#FFC94D"}, {200, 200}, 0, 16, {500, 1100}, {40, 80});
+  unlock->bigStarVfx->node().SetAnchoredPosition({360, -420});
   Node* white = fx->AddChild("whiteBg");
   white->StretchToParent();
   unlock->whiteBg = white->AddComponent<engine::Image>();

@@ -96,7 +96,7 @@ void UnlockCharacterEffect::Show(int id) {
     blackBg->node().SetActive(true);
     engine::DoFade(*blackBg, 0.4f, 1.0f).SetEase(Ease::Linear);
   }
-  if (transitionVfx) transitionVfx->Play(&transitionVfx->node(), false);
+  if (transitionVfx) transitionVfx->Play(nullptr, false);
   UIHooks::PlaySound(world(), "Heart_Progress");
   engine::Ref<UnlockCharacterEffect> self(this);
   engine::DelayedCall(world(), 1.0f, [self] {
@@ -130,7 +130,7 @@ void UnlockCharacterEffect::ShowCharBottom() {
   }
   HideWhiteBg();
   UIHooks::PlaySound(world(), "Camera_Lower_Half");
-  if (polygonVfx) polygonVfx->Play(&polygonVfx->node(), true);
+  if (polygonVfx) polygonVfx->Play(nullptr, true);
 }
 
 void UnlockCharacterEffect::ShowCharTop() {
@@ -167,8 +167,8 @@ void UnlockCharacterEffect::ShowCharFinal() {
   }
   HideWhiteBg();
   DelayShowCharName(0.3f * d);
-  if (unlockVFX) unlockVFX->Play(&unlockVFX->node(), true);
-  if (bigStarVfx) bigStarVfx->Play(&bigStarVfx->node(), false);
+  if (unlockVFX) unlockVFX->Play(nullptr, true);
+  if (bigStarVfx) bigStarVfx->Play(nullptr, false);
 }
 
 void UnlockCharacterEffect::DelayShowCharName(float time) {
