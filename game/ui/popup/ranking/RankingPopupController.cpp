@@ -101,7 +101,10 @@ void RankingPlayerItem::SetMyPlayerData(const RankingPlayerData& data) {
   if (flagGO) flagGO->SetActive(false);
   if (nameTxt) nameTxt->SetText(data.name);
   auto* db = Db();
-  if (heartTxt) heartTxt->SetText(std::to_string(db ? db->GetUserHeart() : 0));
+  if (heartTxt) {
+    heartTxt->SetText(std::to_string(db ? db->GetUserHeart() : 0));
+    heartTxt->node().SetActive(true);
+  }
   if (heartGO) heartGO->SetActive(true);
   node().SetActive(true);
 }
@@ -118,6 +121,7 @@ void RankingPlayerItem::SetOtherPlayerData(const RankingPlayerData& data) {
   if (flagGO) flagGO->SetActive(hasFlag);
   if (nameTxt) nameTxt->SetText(data.name);
   if (heartGO) heartGO->SetActive(false);
+  if (heartTxt) heartTxt->node().SetActive(false);
   node().SetActive(true);
 }
 
@@ -225,6 +229,8 @@ engine::Node* BuildRankingPopup(engine::Node* parent) {
     kit::AddImage(plate, "UI/name_plate.png");
     item->nameTxt = kit::AddLabel(plate, "nameTxt", "", 38, {250, 70}, {0, 2});
     item->nameTxt->color = kit::kCream;
+    item->nameTxt->bestFit = true;  // long names shrink to the plate
+    item->nameTxt->minFontSize = 20;
     popup->topPlayers.push_back(item);
   }
   // The rows around the player.
@@ -238,11 +244,16 @@ engine::Node* BuildRankingPopup(engine::Node* parent) {
     row->flag->preserveAspect = true;
     row->flagGO = flagNode;
     row->nameTxt = kit::AddLabel(r, "nameTxt", "", 44, {340, 90}, {90, 0});
-    Node* heart = kit::Child(r, "heartGO", {200, 90}, {320, 0});
-    kit::AddImage(kit::Child(heart, "icon", {64, 64}, {-60, 0}), "UI/Icons/heart.png");
-    row->heartTxt = kit::AddLabel(heart, "heartTxt", "0", 40, {130, 80}, {30, 0});
+    row->nameTxt->bestFit = true;
+    row->nameTxt->minFontSize = 20;
+    // The heart and its count are the row's own children ("Row N/heartTxt"); both show on
+    // the player's row only.
+    Node* heart = kit::Child(r, "heartGO", {64, 64}, {260, 0});
+    kit::AddImage(heart, "UI/Icons/heart.png");
     heart->SetActive(false);
     row->heartGO = heart;
+    row->heartTxt = kit::AddLabel(r, "heartTxt", "0", 40, {130, 80}, {350, 0});
+    row->heartTxt->node().SetActive(false);
     popup->otherPlayers.push_back(row);
   }
   popup->battleBtn = kit::AddButton(content, "battleBtn", "UI/button_primary.png", {400, 130}, {-220, -600}, "battle");

@@ -66,6 +66,8 @@ void LeaderboardItem::Init(const DataCore::LeaderboardData& data, int index) {
                             static_cast<engine::Object*>(heartTxt ? &heartTxt->node() : nullptr),
                             static_cast<engine::Object*>(content.Get())})
     if (o) engine::KillTweensOf(world(), o);
+  for (auto& [n, rest] : slideAlong)
+    if (n) engine::KillTweensOf(world(), static_cast<engine::Object*>(n.Get()));
   SetActive(fakeIcon, false);
   for (engine::Node* n : {content.Get(), heartIcon ? &heartIcon->node() : nullptr, heartTxt ? &heartTxt->node() : nullptr})
     if (n) n->SetLocalScale(1.0f);
@@ -156,7 +158,7 @@ void LeaderboardItem::SetProgress() {
   const int cur = db->GetLeaderboardUserIndex();
   const int k = myIndex;
   const bool e = cur >= 0 && cur < static_cast<int>(steps.size()) && steps[static_cast<size_t>(cur)].heart == u;
-  if (content) content->SetAnchoredPosition({DEFAULT_CONTENT_POS_x, DEFAULT_CONTENT_POS_y});
+  PlaceContent(0);
   if (cur < 0) {
     if (k == 0 && !steps.empty() && steps[0].heart > 0) ShowSlider(botSlider, static_cast<float>(u) / steps[0].heart);
   } else if (cur > k) {
@@ -172,7 +174,7 @@ void LeaderboardItem::SetProgress() {
   }
   if (screen && screen->isEffect && content) {
     const int d = cur < 0 ? k : std::abs(k - cur);
-    content->SetAnchoredPosition({880, 0});
+    PlaceContent(kSlideFrom);
     routines_.push_back(StartCoroutine(TransitionCorou(DELAY_TIME * d)));
   }
 }
@@ -180,10 +182,19 @@ void LeaderboardItem::SetProgress() {
 engine::Task LeaderboardItem::TransitionCorou(float time) {
   if (!content) co_return;
   engine::KillTweensOf(world(), static_cast<engine::Object*>(content.Get()));
-  content->SetAnchoredPosition({880, 0});
+  PlaceContent(kSlideFrom);
   co_await engine::WaitSeconds(time);
   if (content)
     engine::AnchorMove(content.Get(), {DEFAULT_CONTENT_POS_x, DEFAULT_CONTENT_POS_y}, 0.75f).SetEase(engine::Ease::OutBack);
+  for (auto& [n, rest] : slideAlong)
+    if (n) engine::AnchorMove(n.Get(), rest, 0.75f).SetEase(engine::Ease::OutBack);
+}
+
+void LeaderboardItem::PlaceContent(float slide) {
+  if (content) content->SetAnchoredPosition({slide == 0 ? DEFAULT_CONTENT_POS_x : slide, DEFAULT_CONTENT_POS_y});
+  const float dx = slide == 0 ? 0 : slide - DEFAULT_CONTENT_POS_x;
+  for (auto& [n, rest] : slideAlong)
+    if (n) n->SetAnchoredPosition({rest.x + dx, rest.y});
 }
 
 void LeaderboardItem::CheckFakeIcon(int index) {

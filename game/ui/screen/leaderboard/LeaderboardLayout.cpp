@@ -139,7 +139,9 @@ Node* BuildCell(LeaderboardProgress* screen, Node& parent) {
   kit::AddImage(light, "UI/card_highlight.png");
   light->SetActive(false);
   item->lightGO = light;
-  item->coinBtn = kit::AddButton(content, "coinBtn", "UI/button_reward.png", {280, 120}, {260, 95});
+  // The buttons are the cell's own children (above the content), sliding in with it.
+  const Vec2 buttonPos{260 + LeaderboardItem::DEFAULT_CONTENT_POS_x, 95};
+  item->coinBtn = kit::AddButton(cell, "coinBtn", "UI/button_reward.png", {280, 120}, buttonPos);
   item->coinImg = item->coinBtn->node().GetComponent<engine::Image>();
   kit::AddImage(kit::Child(&item->coinBtn->node(), "coin", {70, 70}, {-80, 4}), "UI/Icons/coin.png");
   item->coinTxt = kit::AddLabel(&item->coinBtn->node(), "coinTxt", "0", 48, {170, 90}, {35, 4});
@@ -147,13 +149,16 @@ Node* BuildCell(LeaderboardProgress* screen, Node& parent) {
   item->coinTxt->outlineColor = kit::kInk;
   item->coinTxt->outlineWidth = 3;
   item->coinVfx = Sparkles(&item->coinBtn->node(), "coinVfx", {260, 100}, true, 0);
-  item->tryBtn = kit::AddButton(content, "tryBtn", "UI/button_secondary.png", {280, 120}, {260, 95});
+  item->tryBtn = kit::AddButton(cell, "tryBtn", "UI/button_secondary.png", {280, 120}, buttonPos);
+  item->slideAlong = {{&item->coinBtn->node(), buttonPos}, {&item->tryBtn->node(), buttonPos}};
   kit::AddLabel(&item->tryBtn->node(), "label", "Try on", 46, {240, 90}, {0, 4});
   item->tryBtn->node().SetActive(false);
-  Node* claim = kit::Child(content, "claimGO", {86, 86}, {380, 170});
+  const Vec2 claimPos{380 + LeaderboardItem::DEFAULT_CONTENT_POS_x, 170};
+  Node* claim = kit::Child(cell, "claimGO", {86, 86}, claimPos);
   kit::AddImage(claim, "UI/badge_worn.png");
   claim->SetActive(false);
   item->claimGO = claim;
+  item->slideAlong.emplace_back(claim, claimPos);
   Node* curtain = kit::Child(content, "itemsCurtain", {360, 145}, {260, -100});
   item->itemsCurtain = curtain->AddComponent<engine::Image>();
   item->itemsCurtain->preserveAspect = true;

@@ -57,6 +57,9 @@ class LeaderboardItem : public engine::Component {
   engine::Ref<engine::Text> heartTxt, coinTxt, fakeValueTxt;
   engine::Ref<engine::Slider> topSlider, botSlider;
   engine::Ref<engine::ParticleSystem> heartVfx, coinVfx;
+  // Direct children of the cell that slide in with `content` (the buttons, so scripts and
+  // players find them as "Cell N/coinBtn"), each with its resting position.
+  std::vector<std::pair<engine::Ref<engine::Node>, engine::Vec2>> slideAlong;
 
   void Init(const DataCore::LeaderboardData& data, int index);
   void RefreshCellView() { Init(myData, myIndex); }
@@ -78,6 +81,9 @@ class LeaderboardItem : public engine::Component {
   void OnDisable() override;
 
  private:
+  static constexpr float kSlideFrom = 880;  // where the content waits before it slides in
+  // Content at rest (slide 0) or waiting at x = slide, the buttons the same way.
+  void PlaceContent(float slide);
   void HeartLook(bool unlocked);
   void LoadPicture(engine::Image* img, const std::string& path);
   engine::Task TransitionCorou(float time);
