@@ -281,16 +281,18 @@ void LeaderboardItem::OnClickCoinBtn() {
     auto* db = Db();
     if (!db || !screen || look != Look::CanClaim) return;
     if (db->GetUnlockedLeaderboard(myData.id)) return;  // never twice
-    // The flag first: a claim whose flag cannot be stored pays nothing.
-    if (!db->SetUnlockedLeaderboard(myData.id)) {
-      UIManager::TellSaveFailed();
-      return;
-    }
-    if (coinBtn) coinBtn->interactable = false;
+    // The claimed flag and the money in one write, before any coin flies: a claim that cannot
+    // be stored pays nothing and the button stays for another try.
+    const int id = myData.id;
     engine::Ref<LeaderboardItem> self(this);
-    screen->RewardCoin(myData.coin, lightGO ? lightGO.Get() : &node(), [self] {
-      if (self) self->SetClaimedUI();
-    });
+    if (coinBtn) coinBtn->interactable = false;
+    const bool paid = screen->RewardCoin(
+        myData.coin, lightGO ? lightGO.Get() : &node(),
+        [self] {
+          if (self) self->SetClaimedUI();
+        },
+        [db, id] { return db->SetUnlockedLeaderboard(id); });
+    if (!paid && coinBtn) coinBtn->interactable = true;
   } catch (const std::exception& e) {
     engine::log::Warn("LeaderboardItem: the claim failed: {}", e.what());
   }

@@ -196,25 +196,28 @@ void LeaderboardProgress::InactiveCover() {
   if (cover) cover->SetActive(false);
 }
 
-void LeaderboardProgress::RewardCoin(int amount, engine::Node* sourceTrans, std::function<void()> act) {
-  ActiveCover();
+bool LeaderboardProgress::RewardCoin(int amount, engine::Node* sourceTrans, std::function<void()> act,
+                                     std::function<bool()> alsoStore) {
   auto* db = Db();
   const int current = db ? db->GetMoney() : 0;
+  const bool stored = db && db->InOneWrite([db, current, amount, &alsoStore] {
+    return (!alsoStore || alsoStore()) && db->SetMoney(current + amount);
+  });
+  if (!stored) {
+    // Nothing paid that could not be stored: the player is told and the step stays as it was.
+    UIManager::TellSaveFailed();
+    return false;
+  }
+  ActiveCover();
   engine::Ref<LeaderboardProgress> self(this);
   auto done = [self, act] {
     if (act) RunAction(act, "claim completion");
     if (self) self->InactiveCover();
   };
-  if (!db || !db->SetMoney(current + amount)) {
-    // Nothing paid that could not be stored: the player is told and the look stays.
-    UIManager::TellSaveFailed();
-    done();
-    return;
-  }
   if (!rewardMoney) {
     if (moneyUI) moneyUI->Show();
     done();
-    return;
+    return true;
   }
   engine::Ref<MoneyUIController> money = moneyUI;
   rewardMoney->StartEffect(
@@ -223,6 +226,7 @@ void LeaderboardProgress::RewardCoin(int amount, engine::Node* sourceTrans, std:
         if (money) money->StartChangingMoney(t, from, to);
       },
       done);
+  return true;
 }
 
 void LeaderboardProgress::OnClickBackButton() {

@@ -126,7 +126,10 @@ class LeaderboardProgress : public engine::Component {
 
   void Show(bool isShowNewCostumes);
   void SnapToCurrent();
-  void RewardCoin(int amount, engine::Node* sourceTrans, std::function<void()> act);
+  // Stores the money (with `alsoStore`, in the same store write) before the coins fly; a
+  // refused write pays nothing and tells the player. False then.
+  bool RewardCoin(int amount, engine::Node* sourceTrans, std::function<void()> act,
+                  std::function<bool()> alsoStore = nullptr);
   void TransitionEffectUI();
   void ActiveCover();
   void InactiveCover();
