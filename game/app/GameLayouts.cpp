@@ -21,6 +21,10 @@
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
+#include "game/system/ProgressionContent.h"
+#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
+#include "game/ui/popup/ranking/RankingPopupController.h"
+#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
 
 namespace game {
 
@@ -80,6 +84,22 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"pkScr", CoreUI::BuildPKScreen},
       {"scoringScr", CoreUI::BuildScoringScreen},
       {"pkCompletedScr", CoreUI::BuildPKCompletedScreen},
+      {"leaderboardScr", CoreUI::BuildLeaderboardProgress},
+      {"leaderboardPop", CoreUI::BuildRankingPopup},
+      {"dailyPop", [s](engine::Node* parent) -> engine::Node* {
+         engine::Node* n = CoreUI::BuildDailyBonusPopup(parent);
+         auto* popup = n ? n->GetComponent<CoreUI::DailyBonusPopupController>() : nullptr;
+         if (!popup) return n;
+         engine::World* w = &n->world();
+         popup->reloadBanner = [w] { CoreUI::GameServices::ReloadBanner(*w); };
+         // The seven rewards come with the packaged progression content.
+         DataCore::ProgressionContent content;
+         std::string why;
+         auto text = s->data ? s->data->ReadText(DataCore::ProgressionContent::PATH) : std::nullopt;
+         if (text && DataCore::ProgressionContent::Parse(*text, &content, &why)) popup->itemNames = content.daily;
+         else engine::log::Warn("daily bonus: no rewards to show ({})", text ? why : "the progression file is missing");
+         return n;
+       }},
   });
 }
 

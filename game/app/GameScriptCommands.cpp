@@ -108,6 +108,15 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     return false;
   });
 
+  // expect theme N: the battle theme the last draw decided (the coordinator's themeId).
+  runner.Add("expect theme", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui) return *why = "no coordinator", false;
+    if (std::to_string(ui->themeId) == a) return true;
+    *why = "the theme is " + std::to_string(ui->themeId) + ", not " + a;
+    return false;
+  });
+
   // expect animation NAME: the player's doll plays that animation on its main track now.
   runner.Add("expect animation", [](engine::testing::Driver&, const std::string& a, std::string* why) {
     CoreUI::UIManager* ui = CoreUI::UIManager::Instance();

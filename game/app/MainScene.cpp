@@ -31,6 +31,7 @@
 #include "game/character/OutfitRules.h"
 #include "game/character/ScreenShoot.h"
 #include "game/system/DataBaseManager.h"
+#include "game/system/ProgressionContent.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ombrel_sdk/CheckQC.h"
@@ -353,7 +354,17 @@ void BuildMainScene(engine::App& app, Session& session) {
   main->SetActive(false);  // fields first, then every Awake sees a complete scene
 
   auto* db = main->AddComponent<DataCore::DataBaseManager>(session.prefs.get());
-  (void)db;
+  // The progress track and the items badged as new, before the record's first frame unlocks
+  // the items of reached steps. A missing or damaged file leaves an empty track (no step to
+  // reach, no badge) with one line naming it.
+  if (session.data) {
+    DataCore::ProgressionContent progression;
+    std::string why;
+    auto text = session.data->ReadText(DataCore::ProgressionContent::PATH);
+    if (text && DataCore::ProgressionContent::Parse(*text, &progression, &why)) progression.ApplyTo(*db);
+    else engine::log::Warn("{}: {}; the game runs without a progress track", DataCore::ProgressionContent::PATH,
+                           text ? why : "missing");
+  }
   auto* catalog = main->AddChild("CategoryController")->AddComponent<SimpleDoll::CategoryController>();
   if (session.data) {
     // A missing or damaged file is named by the catalog when it reads the text.

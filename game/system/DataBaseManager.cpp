@@ -87,6 +87,16 @@ void DataBaseManager::CheckUnlockedLeaderboard() {
 bool DataBaseManager::GetUnlockedLeaderboard(int id) const { return Int(CONFIG::KEY_UNLOCKED_LEADERBOARD + Id(id), 0) == 1; }
 bool DataBaseManager::SetUnlockedLeaderboard(int id) { return SetInt(CONFIG::KEY_UNLOCKED_LEADERBOARD + Id(id), 1); }
 
+bool DataBaseManager::CanShowProgressNoti() const {
+  const int h = GetUserHeart();
+  for (const LeaderboardData& step : lstLeaderboard) {
+    if (step.heart > h) return false;
+    if (!GetUnlockedLeaderboard(step.id)) return true;
+    if (step.heart == h) return false;
+  }
+  return false;
+}
+
 // ---- settings and profile --------------------------------------------------------------
 
 int DataBaseManager::GetSoundStatus() const { return Int(CONFIG::KEY_SOUND, 1); }

@@ -68,6 +68,8 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   void CheckUnlockedLeaderboard();
   bool GetUnlockedLeaderboard(int id) const;
   bool SetUnlockedLeaderboard(int id);
+  // Whether some reached step of the track is still unclaimed (the progress badges).
+  bool CanShowProgressNoti() const;
 
   // ---- settings and profile ----
   int GetSoundStatus() const;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # damaged_files.sh PROGRAM DATA_DIR: the damaged-file sweep. On a copy of the packaged data
 # folder, each of the catalog, the starter looks, the skeleton, the atlas, the tracks, a PNG, a
-# JPEG, an OGG and the two remote-configuration documents is in turn emptied, truncated,
+# JPEG, an OGG, the two remote-configuration documents and the progression content is in turn emptied, truncated,
 # byte-flipped, given the wrong JSON type (JSON files) and removed; each time the game starts
 # headless for ten seconds of virtual time and must exit 0 with a warning or error line naming
 # the damaged file. The data folder itself is never written. About a minute: six starts at a time.
@@ -22,6 +22,7 @@ files=(
   Sounds/BGM.ogg
   RemoteConfig/RemoteConfigData.json
   RemoteConfig/server_values.json
+  Progression/progression.json
 )
 damages=(empty truncated flipped wrongtype missing)
 

@@ -23,6 +23,9 @@
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
+#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
+#include "game/ui/popup/ranking/RankingPopupController.h"
+#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
 
 namespace CoreUI {
 
@@ -156,8 +159,12 @@ void UIManager::SpawnDropGiftPopup(int value) {
     if (dropGiftPop) dropGiftPop->Show(value);
   });
 }
-void UIManager::SpawnLeaderboardProgress(bool) {
-  SpawnWithoutController(*this, Group::Screens, "leaderboardScr", true);
+void UIManager::SpawnLeaderboardProgress(bool isShowNewCostumes) {
+  Ask(*this, Group::Screens, "leaderboardScr", true, BindTo(leaderboardScr, Group::Screens), [this, isShowNewCostumes] {
+    if (!leaderboardScr) return;
+    leaderboardScr->node().SetAsLastSibling();
+    leaderboardScr->Show(isShowNewCostumes);
+  });
 }
 void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
   SpawnWithoutController(*this, Group::Popups, "archivePop", true);
@@ -195,13 +202,21 @@ void UIManager::SpawnRandomThemeScreen() {
   });
 }
 void UIManager::SpawnDailyBonusPopup() {
-  SpawnWithoutController(*this, Group::Popups, "dailyPop", true);
-  // Marked as offered today in any case.
-  auto* db = DataCore::DataBaseManager::Instance();
-  auto* clock = world().Get<engine::Clock>();
-  if (db && clock) db->SetShowedDailyBosnus(DataCore::Date::FromUtcSeconds(clock->UtcNow()));
+  Ask(*this, Group::Popups, "dailyPop", true, BindTo(dailyPop, Group::Popups), [this] {
+    if (!dailyPop) return;
+    dailyPop->Show();
+    // Offered today only once it really opened: a popup that could not be made leaves the
+    // day's automatic offer to a later visit of the home screen.
+    auto* db = DataCore::DataBaseManager::Instance();
+    auto* clock = world().Get<engine::Clock>();
+    if (db && clock) db->SetShowedDailyBosnus(DataCore::Date::FromUtcSeconds(clock->UtcNow()));
+  });
 }
-void UIManager::SpawnLeaderBoardPopup() { SpawnWithoutController(*this, Group::Popups, "leaderboardPop", true); }
+void UIManager::SpawnLeaderBoardPopup() {
+  Ask(*this, Group::Popups, "leaderboardPop", true, BindTo(leaderboardPop, Group::Popups), [this] {
+    if (leaderboardPop) leaderboardPop->Show();
+  });
+}
 void UIManager::SpawnAvatarsPopup() {
   Ask(*this, Group::Popups, "avatarsPop", true, BindTo(avatarsPop, Group::Popups), [this] {
     if (avatarsPop) avatarsPop->Show();

@@ -50,6 +50,9 @@ class ScoringScreen;
 class PKCompletedScreen;
 class SettingsPopupController;
 class TransitionUI;
+class LeaderboardProgress;
+class RankingPopupController;
+class DailyBonusPopupController;
 
 class UIManager : public engine::Component, public game::BSingleton<UIManager> {
  public:
@@ -109,6 +112,9 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<PKScreen> pkScr;
   engine::Ref<ScoringScreen> scoringScr;
   engine::Ref<PKCompletedScreen> pkCompletedScr;
+  engine::Ref<LeaderboardProgress> leaderboardScr;
+  engine::Ref<RankingPopupController> leaderboardPop;
+  engine::Ref<DailyBonusPopupController> dailyPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).

@@ -32,6 +32,8 @@
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
+#include "engine/core/Clock.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/tools/LookDrop.h"
@@ -159,9 +161,10 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
   auto* confirmPop = s.Make<CoreUI::ConfirmPopup>("confirmPop");
   auto* dropGiftPop = s.Make<CoreUI::GiftDropPopup>("dropGiftPop");
   auto* avatarsPop = s.Make<CoreUI::AvatarsPopup>("avatarsPop");
+  auto* dailyPop = s.Make<CoreUI::DailyBonusPopupController>("dailyPop");
   for (const void* owner : std::initializer_list<const void*>{db, hooks, services, sound, mediation, qc, remote,
                                                               notifications, home, loading, settingsPop, buyItemPop,
-                                                              confirmPop, dropGiftPop, avatarsPop})
+                                                              confirmPop, dropGiftPop, avatarsPop, dailyPop})
     ASSERT_TRUE(owner) << "a slot owner is missing from the scene";
 
   struct Slot {
@@ -189,6 +192,7 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
       {"BuyItemPopup.reloadBanner", Set(buyItemPop->reloadBanner)},
       {"ConfirmPopup.reloadBanner", Set(confirmPop->reloadBanner)},
       {"GiftDropPopup.reloadBanner", Set(dropGiftPop->reloadBanner)},
+      {"DailyBonusPopupController.reloadBanner", Set(dailyPop->reloadBanner)},
       {"ConfirmPopup.deleteArchiveFile", Set(confirmPop->deleteArchiveFile),
        "the archive files come with the archives screen; until then the record alone forgets the look"},
       {"ConfirmPopup.reloadArchives", Set(confirmPop->reloadArchives), "the archives screen is not in the game yet"},
@@ -250,6 +254,59 @@ TEST(MainScene, ProvidesTheClipboardAndTheLookInbox) {
   EXPECT_TRUE(s.world().Get<CoreUI::LookInbox>());
 }
 
+// The shipped record carries the progress track and the items badged as new (read from the
+// packaged progression content), and the daily popup gets its seven rewards: without them no
+// step could be reached, no badge or "new" mark would show and the daily cards would be empty.
+TEST(MainScene, TheShippedRecordCarriesTheTrackAndTheNewMarks) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.RunUntil([] { return DataCore::DataBaseManager::Instance() != nullptr; }, 5));
+  auto* db = DataCore::DataBaseManager::Instance();
+  ASSERT_GE(db->lstLeaderboard.size(), 12u);
+  for (size_t i = 1; i < db->lstLeaderboard.size(); ++i)
+    EXPECT_LT(db->lstLeaderboard[i - 1].heart, db->lstLeaderboard[i].heart) << "steps ascend";
+  for (const auto& step : db->lstLeaderboard) {
+    EXPECT_GE(step.items.size(), 2u) << step.id;
+    EXPECT_LE(step.items.size(), 4u) << step.id;
+    EXPECT_FALSE(step.fullItems.empty()) << step.id;
+    EXPECT_GE(step.targetBg, 1) << step.id;
+    EXPECT_LE(step.targetBg, 10) << step.id;
+  }
+  EXPECT_FALSE(db->newItems.empty());
+  auto* daily = s.Make<CoreUI::DailyBonusPopupController>("dailyPop");
+  ASSERT_TRUE(daily);
+  EXPECT_EQ(daily->itemNames.size(), 7u);
+}
+
+// The daily popup marks today as offered when it opens, not when it is asked for: a request
+// that never shows the popup must leave the day's automatic offer for later.
+TEST(MainScene, TheDailyBonusIsMarkedOfferedOnlyOnceItOpens) {
+  REQUIRE_PACKAGED_DATA();
+  RealScene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.RunUntil([] {
+    auto* u = CoreUI::UIManager::Instance();
+    return u && u->homeScr;
+  }, 10));
+  CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+  auto* db = DataCore::DataBaseManager::Instance();
+  auto* clock = s.world().Get<engine::Clock>();
+  ASSERT_TRUE(clock);
+  const DataCore::Date today = DataCore::Date::FromUtcSeconds(clock->UtcNow());
+  ASSERT_FALSE(db->GetShowedDailyBosnus(today));
+  ui->SpawnDailyBonusPopup();
+  // The spawner makes the popup on a later frame: not offered yet.
+  EXPECT_FALSE(db->GetShowedDailyBosnus(today));
+  ASSERT_TRUE(s.RunUntil([ui] { return ui->dailyPop && ui->dailyPop->node().activeInHierarchy(); }, 3));
+  EXPECT_TRUE(db->GetShowedDailyBosnus(today));
+}
+
+// While the loading screen counts, no resume advertisement may come over it; the flag that
+// holds them back is cleared a second after it goes.
+// A toast ("Save failed", "Coming soon") is read even while a medium rectangle or a banner
+// covers the middle of the screen: it draws above the advertisements' canvas, and its text is
+// under no other canvas's node.
 TEST(MainScene, ToastsDrawAboveTheAdvertisements) {
   REQUIRE_PACKAGED_DATA();
   RealScene s;

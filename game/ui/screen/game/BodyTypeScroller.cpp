@@ -56,8 +56,10 @@ std::vector<BodyTypeItemData> BuildRows(const CategoryPtr& category, int perRow)
   perRow = std::max(perRow, 1);
   std::vector<ItemData> row;
   if (category) {
+    auto* db = Db();
     for (const ItemData& item : category->listItem) {
-      if (!item.isShow) continue;
+      // An unlisted item joins the grid once the track or the daily bonus has unlocked it.
+      if (!item.isShow && !(db && db->GetUnlockedItemUI(item.GetItemKey()))) continue;
       row.push_back(item);
       if (static_cast<int>(row.size()) == perRow) {
         rows.emplace_back(static_cast<int>(rows.size()), category, std::move(row));
