@@ -21,6 +21,11 @@
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
+#include "game/ui/popup/inside_room/InsideRoomPopup.h"
+#include "game/ui/screen/furniture/FurnitureScreen.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
+#include "game/ui/screen/inside_room/InsideRoomScreen.h"
+#include "game/ui/manager/AssetsManager.h"
 
 namespace game {
 
@@ -80,7 +85,14 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"pkScr", CoreUI::BuildPKScreen},
       {"scoringScr", CoreUI::BuildScoringScreen},
       {"pkCompletedScr", CoreUI::BuildPKCompletedScreen},
+      {"furnitureScr", CoreUI::BuildFurnitureScreen},
+      {"insideRoomScr", CoreUI::BuildInsideRoomScreen},
+      {"insideRoomPop", CoreUI::BuildInsideRoomPopup},
   });
+  // One layout per room, each read from its own room.json.
+  for (int id = 1; id <= 3; ++id)
+    assets->layouts().Register(CoreUI::AssetsManager::InsideRoomKey(id),
+                               [id](engine::Node* parent) { return CoreUI::BuildInsideRoom(parent, id); });
 }
 
 }  // namespace game

@@ -23,6 +23,10 @@
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
+#include "game/ui/popup/inside_room/InsideRoomPopup.h"
+#include "game/ui/screen/furniture/FurnitureScreen.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
+#include "game/ui/screen/inside_room/InsideRoomScreen.h"
 
 namespace CoreUI {
 
@@ -162,8 +166,22 @@ void UIManager::SpawnLeaderboardProgress(bool) {
 void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
   SpawnWithoutController(*this, Group::Popups, "archivePop", true);
 }
-void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(*this, Group::Screens, "insideRoomScr", true); }
-void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(*this, Group::Popups, "insideRoomPop", true); }
+// The room screen, then the room's own content for that id; both shown once they exist.
+void UIManager::SpawnInsideRoomScreen(int id) {
+  Ask(*this, Group::Screens, "insideRoomScr", true, BindTo(insideRoomScr, Group::Screens), [this, id] {
+    auto* am = AssetsManager::Instance();
+    if (!am) return;
+    am->SpawnInsideRoom(id, [this, id] {
+      if (insideRoom) insideRoom->SetData(id);
+      if (insideRoomScr) insideRoomScr->Show();
+    });
+  });
+}
+void UIManager::SpawnInsideRoomPopup(int id) {
+  Ask(*this, Group::Popups, "insideRoomPop", true, BindTo(insideRoomPop, Group::Popups), [this, id] {
+    if (insideRoomPop) insideRoomPop->Show(id);
+  });
+}
 
 void UIManager::SpawnOpponent() {
   Ask(*this, Group::Assets, "opponent", true, BindTo(opponent, Group::Assets), [this] {
@@ -214,6 +232,10 @@ void UIManager::SpawnRateView() {
   });
 }
 void UIManager::SpawnCollectionScreen() { SpawnWithoutController(*this, Group::Screens, "collectionScr", true); }
-void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(*this, Group::Screens, "furnitureScr", true); }
+void UIManager::SpawnFurnitureScreen() {
+  Ask(*this, Group::Screens, "furnitureScr", true, BindTo(furnitureScr, Group::Screens), [this] {
+    if (furnitureScr) furnitureScr->Show();
+  });
+}
 
 }  // namespace CoreUI

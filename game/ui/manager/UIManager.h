@@ -50,6 +50,10 @@ class ScoringScreen;
 class PKCompletedScreen;
 class SettingsPopupController;
 class TransitionUI;
+class FurnitureScreen;
+class InsideRoomScreen;
+class InsideRoom;
+class InsideRoomPopup;
 
 class UIManager : public engine::Component, public game::BSingleton<UIManager> {
  public:
@@ -109,6 +113,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<PKScreen> pkScr;
   engine::Ref<ScoringScreen> scoringScr;
   engine::Ref<PKCompletedScreen> pkCompletedScr;
+  engine::Ref<FurnitureScreen> furnitureScr;
+  engine::Ref<InsideRoomScreen> insideRoomScr;
+  engine::Ref<InsideRoom> insideRoom;  // the room's content while the player is in it
+  engine::Ref<InsideRoomPopup> insideRoomPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
