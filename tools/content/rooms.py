@@ -921,11 +921,38 @@ def _write_json(rid):
     return w
 
 
+TILES = 4   # the bare room in upright strips: no texture wider than 1,063 (phones cap sizes)
+
+
+def tile_edges():
+    return [i * RW // TILES for i in range(TILES + 1)]
+
+
+def _scenery_tiles(rid):
+    """Renders the bare room once and cuts it into its strips (JPEG, flattened on white)."""
+    def w(path, work):
+        from PIL import Image
+        svg = os.path.join(work, f"scenery{rid}.svg")
+        png = os.path.join(work, f"scenery{rid}.png")
+        P.rasterise(scenery(rid).render(), png, RW, RH, svg)
+        img = Image.open(png).convert("RGB")
+        edges = tile_edges()
+        folder = os.path.dirname(path)
+        for i in range(TILES):
+            tile = img.crop((edges[i], 0, edges[i + 1], RH))
+            out = os.path.join(folder, f"{rid}_{i}.jpg")
+            tmp = out + ".part"
+            tile.save(tmp, "JPEG", quality=90, subsampling=2, optimize=True)
+            os.replace(tmp, out)
+    return w
+
+
 def items():
     it = {}
     for rid in ROOMS:
         base = f"Rooms"
-        it[f"room{rid}"] = [Out(f"{base}/Scenery/{rid}.jpg", RW, RH, svg=lambda r=rid: scenery(r).render()),
+        it[f"room{rid}"] = [Out(f"{base}/Scenery/{rid}_0.jpg", write=_scenery_tiles(rid))] + \
+                           [Out(f"{base}/Scenery/{rid}_{i}.jpg", write=lambda p, w: None) for i in range(1, TILES)] + [
                             Out(f"{base}/{rid}/room.json", write=_write_json(rid))]
         it[f"room{rid}_dirt"] = [
             Out(f"{base}/Dirty/{rid}/wall_0.png", 420, 300, svg=lambda: stain(0).render()),

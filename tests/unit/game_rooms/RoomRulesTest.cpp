@@ -149,6 +149,16 @@ TEST(RoomPictures, PathsFollowTheRoomPieceAndVariant) {
   EXPECT_EQ(rules::IconPath(2, 7), "Rooms/Icons/2/7.png");
   EXPECT_EQ(rules::LabelPath(3), "Rooms/Labels/3.png");
   EXPECT_EQ(rules::PreviewPath(1), "Rooms/Preview/1.png");
+  EXPECT_EQ(rules::ScenPath(2, 3), "Rooms/Scenery/2_3.jpg");
+}
+
+TEST(RoomPictures, TheBareRoomsStripsCoverItsWidthWithNoneWiderThanAPhoneTexture) {
+  EXPECT_EQ(rules::TileEdge(0), 0);
+  EXPECT_EQ(rules::TileEdge(rules::SCENERY_TILES), 4250);
+  for (int i = 0; i < rules::SCENERY_TILES; ++i) {
+    EXPECT_GT(rules::TileEdge(i + 1), rules::TileEdge(i));
+    EXPECT_LE(rules::TileEdge(i + 1) - rules::TileEdge(i), 2048);
+  }
 }
 
 // ---- the packaged layouts -------------------------------------------------------------------

@@ -36,9 +36,11 @@ void Images(engine::Node* n, std::vector<engine::Image*>& out) {
 void InsideRoom::SetData(int roomId) {
   CheckShowNativeAd();
   id = roomId;
-  if (scenery && !sceneryRequested_) {
+  if (!sceneryRequested_) {
     sceneryRequested_ = true;
-    LoadPicture(scenery.Get(), RoomRules::ScenPath(roomId), {MAX_WIDTH, RoomRules::ROOM_HEIGHT});
+    for (size_t i = 0; i < scenery.size(); ++i)
+      if (scenery[i])
+        LoadPicture(scenery[i].Get(), RoomRules::ScenPath(roomId, static_cast<int>(i)), scenery[i]->node().Size());
     // The dirt pictures: each spot names its picture in the node's name ("wall_0").
     for (engine::Node* overlay : {dirtyFloor.Get(), dirtyWall.Get(), dirtyItem.Get()}) {
       std::vector<engine::Image*> imgs;

@@ -29,7 +29,7 @@ class InsideRoom : public engine::Component {
   int id = 0;
   engine::Ref<engine::ScrollRect> scroll;
   engine::Ref<engine::Node> content;  // the scroll's content: the room picture and everything on it
-  engine::Ref<engine::Image> scenery;
+  std::vector<engine::Ref<engine::Image>> scenery;  // the bare room's strips, left to right
   engine::Ref<engine::Node> dirtyFloor, dirtyWall, dirtyItem;
   std::vector<engine::Ref<engine::Node>> items;  // index = piece number - 1
   std::vector<std::string> itemNames;

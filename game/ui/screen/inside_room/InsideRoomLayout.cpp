@@ -125,9 +125,12 @@ Node* BuildInsideRoom(Node* parent, int roomId) {
 
   Node* scen = content->AddChild("scenery");
   scen->StretchToParent();
-  room->scenery = scen->AddComponent<engine::Image>();
-  room->scenery->color = engine::Color::White().WithAlpha(0);
-  room->scenery->raycastTarget = false;
+  for (int i = 0; i < RoomRules::SCENERY_TILES; ++i) {
+    const float x0 = static_cast<float>(RoomRules::TileEdge(i)), x1 = static_cast<float>(RoomRules::TileEdge(i + 1));
+    json box = {{"x", (x0 + x1) * 0.5f - RoomRules::MAX_WIDTH * 0.5f}, {"y", 0}, {"w", x1 - x0},
+                {"h", RoomRules::ROOM_HEIGHT}};
+    room->scenery.push_back(Box(scen, "tile " + std::to_string(i), box)->GetComponent<engine::Image>());
+  }
 
   auto spots = [&](const char* key, const char* prefix) {
     Node* g = Group(content, key);

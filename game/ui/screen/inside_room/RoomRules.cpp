@@ -44,7 +44,7 @@ int UnlockedAfterPlacing(int placed, int pieceCount, int currentRoomId, int room
 
 static std::string N(int v) { return std::to_string(v); }
 
-std::string ScenPath(int r) { return "Rooms/Scenery/" + N(r) + ".jpg"; }
+std::string ScenPath(int r, int tile) { return "Rooms/Scenery/" + N(r) + "_" + N(tile) + ".jpg"; }
 std::string ItemPath(int r, int piece, int v, const std::string& part) {
   return "Rooms/Items/" + N(r) + "/" + N(piece) + "_" + N(v) + part + ".png";
 }

@@ -11,6 +11,11 @@ inline constexpr float MAX_WIDTH = 4250;   // the room picture, in design units
 inline constexpr float ROOM_HEIGHT = 1920;
 inline constexpr float FIXED_X = -500;     // the resting offset before scaling
 inline constexpr float TALL_RATIO = 1.7777778f;
+// The bare room comes in upright strips: a 4,250-wide texture is past what many phones' GPUs
+// take, and one strip at a time spreads the uploads over frames.
+inline constexpr int SCENERY_TILES = 4;
+// Left edge of strip `i` (and the right edge of the last at i = SCENERY_TILES), design units.
+inline constexpr int TileEdge(int i) { return i * static_cast<int>(MAX_WIDTH) / SCENERY_TILES; }
 
 // The room's scale on a canvas of this height: it always fills the height.
 float Mul(float canvasHeight);
@@ -37,7 +42,7 @@ Dirt DirtShown(const std::array<int, PIECES>& chosen);
 int UnlockedAfterPlacing(int placed, int pieceCount, int currentRoomId, int roomCount, int unlockedRoomId);
 
 // Packaged pictures (data-folder paths). `part` is "a".."d" for the wall's four parts.
-std::string ScenPath(int roomId);
+std::string ScenPath(int roomId, int tile);
 std::string ItemPath(int roomId, int piece, int variant, const std::string& part = {});
 std::string ThumbnailPath(int roomId, int piece, int variant);
 std::string IconPath(int roomId, int piece);
