@@ -57,7 +57,8 @@ class InsideRoomScreen : public engine::Component {
   static constexpr engine::Vec2 HEART_OUT{-125, 65}, MONEY_OUT{180, 65}, KEY_OUT{435, 65};
   static constexpr engine::Vec2 BUY_IN{-235, 290}, EARN_IN{235, 290}, BACK_IN{91, -115};
   static constexpr engine::Vec2 BUY_OUT{-787, -117}, EARN_OUT{787, -117}, BACK_OUT{-130, 250};
-  static constexpr engine::Vec2 CHOOSE_IN{0, 110}, CHOOSE_OUT{0, -400};
+  // The bar rests clear of the bottom banner (its strip is about 170 units high).
+  static constexpr engine::Vec2 CHOOSE_IN{0, 180}, CHOOSE_OUT{0, -400};
   static constexpr float MOVE_SECONDS = 0.5f;
   static constexpr const char* ALL_UNLOCKED = "All items are unlocked!";
   static constexpr const char* NOT_ENOUGH_KEY = "Not Enough Key";
