@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,11 @@ void BM_EnterRoomWorstFrame(benchmark::State& state) {
           u->insideRoom->PendingPictures() == 0 && u->insideRoom->PictureCount() > 0)
         break;
     }
+  }
+  if (std::getenv("ROOMS_BENCH_FRAMES")) {
+    std::string line;
+    for (double f : frames) line += std::to_string(static_cast<int>(f + 0.5)) + " ";
+    std::fprintf(stderr, "entry frames (ms): %s\n", line.c_str());
   }
   state.counters["worst_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
   state.counters["p50_ms"] = Percentile(frames, 0.5);
