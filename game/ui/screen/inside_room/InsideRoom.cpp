@@ -145,6 +145,7 @@ void InsideRoom::MultiScreen() {
     content->SetLocalScale(mul);
     content->SetAnchoredPosition({FIXED_X * mul, 0});
     MAX_X_VALUE = RoomRules::MaxXValue(W, mul);
+    fittedFor_ = {W, H};
   } catch (const std::exception& e) {
     engine::log::Warn("InsideRoom: fitting the room failed: {}", e.what());
   }
@@ -268,6 +269,8 @@ void InsideRoom::Update() {
   if (mul <= 0 || !content) return;
   UIManager* ui = UIManager::Instance();
   if (!ui) return;
+  // The window changed shape (F11, a resize): the room fills the new height from its rest.
+  if (ui->UI_Width != fittedFor_.x || ui->UI_Height != fittedFor_.y) MultiScreen();
   ui->MovingPlayerInFurniture(RoomRules::DollX(content->anchoredPosition().x, ui->UI_Width, ui->UI_Height, mul));
 }
 

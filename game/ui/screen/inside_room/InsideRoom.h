@@ -75,6 +75,7 @@ class InsideRoom : public engine::Component {
   std::array<int, RoomRules::PIECES> shown_{};
   std::unordered_map<const engine::Image*, std::string> wanted_;
   bool sceneryRequested_ = false;
+  engine::Vec2 fittedFor_{0, 0};  // the canvas size MultiScreen fitted the room to
   int pending_ = 0;
 };
 
