@@ -556,6 +556,31 @@ def f_counter(s, v, w, h, c):
             s.shape(rrect(400 + i * 90, top - 120, 70, 120, 12), [P.MINT, P.BLUSH, P.SKY][i], k=3)
 
 
+def f_oven(s, v, w, h, c):
+    if v == 1:
+        # A round-shouldered retro stove: the hob, four knobs, the round window.
+        s.shape(rrect(0, 120, w, h - 150, 60), c[0], k=12)
+        s.shape(rrect(-10, 90, w + 20, 60, 20), P.WHITE, k=5)
+        for i in range(4):
+            s.shape(circle(70 + i * (w - 140) / 3, 200, 20), P.WHITE, k=3)
+        s.shape(circle(w / 2, h / 2 + 110, w * 0.3), "#FFF6EC", k=6)
+        s.path(circle(w / 2, h / 2 + 110, w * 0.3), stroke=P.outline(c[0]), sw=10)
+        s.shape(rrect(w / 2 - 90, h / 2 - 40, 180, 18, 9), P.GOLD, k=2)
+        s.shape(heart(w / 2, h / 2 + 110, 30), P.ROSE, k=3, line=2.5)
+    else:
+        # A tall white unit: the microwave over the oven, a coloured trim.
+        s.shape(rrect(0, 0, w, h - 30, 18), P.WHITE, k=12)
+        s.shape(rrect(30, 40, w - 60, h * 0.3, 14), "#5B4A66", k=5)
+        s.shape(rrect(50, 60, w - 180, h * 0.3 - 40, 10), "#8FD3FF", k=3)
+        for i in range(3):
+            s.shape(circle(w - 80, 80 + i * 50, 14), c[1], k=2)
+        s.shape(rrect(30, h * 0.42, w - 60, h * 0.42, 14), c[1], k=6)
+        s.shape(rrect(60, h * 0.42 + 70, w - 120, h * 0.42 - 110, 10), "#FFE2B8", k=4)
+        s.shape(rrect(w / 2 - 100, h * 0.42 + 30, 200, 18, 9), P.WHITE, k=2)
+    for x in (20, w - 60):
+        s.shape(rrect(x, h - 34, 40, 34, 8), P.darker(c[0], 0.2), k=2)
+
+
 def f_cabinets(s, v, w, h, c):
     n = 3 if v == 1 else 2
     dw = w / n
@@ -729,7 +754,7 @@ LAYOUTS = {
         ("Dresser", f_dresser, (3480, 1010, 500, 540), 32),
         ("Wardrobe", f_wardrobe, (560, 560, 440, 1000), 31),
         ("Study Desk", f_desk, (2950, 960, 480, 600), 33),
-        ("Wall Shelf", f_shelf, (1580, 330, 560, 360), 20),
+        ("Wall Shelf", f_shelf, (1250, 330, 560, 360), 20),
         ("Picture Frames", f_frames, (2380, 300, 460, 420), 20),
         ("Floor Lamp", f_lamp, (1190, 860, 280, 720), 34),
         ("Potted Plant", f_plant, (4010, 900, 260, 660), 35),
@@ -737,23 +762,23 @@ LAYOUTS = {
         ("Hanging Lights", f_pendant, (1000, CEIL - 10, 260, 420), 22)],
     2: [("Fridge", f_fridge, (420, 640, 380, 920), 31),
         ("Kitchen Counter", f_counter, (860, 1000, 860, 580), 30),
-        ("Breakfast Corner", f_table, (3380, 1100, 720, 480), 33),
+        ("Baking Oven", f_oven, (1040, 780, 440, 780), 33),
         ("Wall Cabinets", f_cabinets, (900, 420, 800, 300), 20),
         ("Dining Table", f_table, (2900, 1160, 520, 420), 34),
-        ("Wall Clock", f_clock, (2980, 330, 260, 260), 20),
+        ("Wall Clock", f_clock, (2560, 300, 260, 260), 20),
         ("Herb Plant", f_plant, (2420, 1000, 240, 560), 35),
         ("Kitchen Rug", f_rug, (2850, 1560, 900, 240), 25),
-        ("Spice Shelf", f_shelf, (3420, 420, 520, 300), 20),
+        ("Spice Shelf", f_shelf, (3340, 420, 520, 300), 20),
         ("Pendant Lamps", f_pendant, (1000, CEIL - 10, 240, 440), 22)],
     3: [("Clothes Rack", f_rack, (3080, 760, 720, 800), 30),
         ("Vanity Mirror", f_vanity, (1080, 720, 560, 840), 32),
         ("Wardrobe", f_wardrobe, (3900, 520, 320, 1040), 31),
         ("Shoe Shelf", f_shoes, (1750, 900, 440, 620), 33),
         ("Mannequin", f_mannequin, (600, 720, 360, 840), 34),
-        ("Wall Art", f_frames, (3120, 280, 560, 380), 20),
+        ("Wall Art", f_frames, (3260, 280, 560, 380), 20),
         ("Velvet Pouf", f_pouf, (2000, 1400, 300, 220), 36),
         ("Fluffy Rug", f_rug, (2300, 1580, 1000, 250), 25),
-        ("Hat Shelf", f_shelf, (1700, 360, 480, 300), 20),
+        ("Hat Shelf", f_shelf, (1360, 360, 480, 300), 20),
         ("Chandeliers", f_chandelier, (1000, CEIL - 10, 300, 420), 22)],
 }
 PENDANT_XS = [900, 1900, 2900, 3900]   # piece 12's copies along the ceiling (left edges)
