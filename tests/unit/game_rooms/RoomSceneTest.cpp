@@ -103,6 +103,13 @@ TEST(RoomScene, OneRoomAtATimeBehindTheDollAndItsPicturesGoWhenItIsLeft) {
   EXPECT_GT(room1->PictureBytes(), 0u);
   EXPECT_EQ(LiveRooms(*am), 1u);
 
+  // The doll follows the pan every frame, by the room's rule.
+  room1->content->SetAnchoredPosition({300, 0});
+  s.app->RunFrame();
+  EXPECT_NEAR(ui->player->node().localPosition().x,
+              CoreUI::RoomRules::DollX(300, ui->UI_Width, ui->UI_Height, room1->mul), 1e-4f);
+  EXPECT_GT(ui->player->node().localPosition().x, 7.0f);  // (300 + 500) / 100 on this 9:16 canvas
+
   // Room 2 replaces it.
   ui->SpawnInsideRoomScreen(2);
   ASSERT_TRUE(s.RunUntil([&] { return ui->insideRoom && ui->insideRoom->id == 2; }, 5));
