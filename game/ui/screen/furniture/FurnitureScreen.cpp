@@ -166,8 +166,18 @@ Node* FurnituresScroller::CreateCellView(int, Node& content) {
   RoomProgressBar bar = BuildRoomProgress(card, {700, 70}, {0, -250});
   item->progress = bar.progress;
   item->progressTxt = bar.progressTxt;
-  Node* lock = kit::Child(card, "lockGO", {180, 180}, {0, 90});
-  kit::AddImage(lock, "UI/badge_lock.png");
+  // A locked card is not a button; its lock says why when it is tapped.
+  Node* lock = card->AddChild("lockGO");
+  lock->StretchToParent();
+  auto* lockCatcher = lock->AddComponent<engine::Image>();
+  lockCatcher->color = engine::Color::White().WithAlpha(0);
+  lockCatcher->raycastTarget = true;
+  auto* lockBtn = lock->AddComponent<engine::Button>();
+  lockBtn->pressedScale = 1;
+  lockBtn->AddListener([] {
+    if (UIManager* u = UIManager::Instance()) u->ShowNotification(FurnitureRoomItem::LOCKED_NOTICE, 1.0f);
+  });
+  kit::AddImage(kit::Child(lock, "lock", {180, 180}, {0, 90}), "UI/badge_lock.png");
   lock->SetActive(false);
   item->lockGO = lock;
   Node* hand = kit::Child(card, "guideHand", {150, 170}, {120, -40});

@@ -35,6 +35,7 @@ class FurnitureRoomItem : public engine::Component {
 
   inline static const engine::Color CURRENT_BORDER{0.39607844f, 0.7882353f, 0.4509804f, 1};
   inline static const engine::Color LOCKED_TINT{0.5f, 0.5f, 0.5f, 1};
+  static constexpr const char* LOCKED_NOTICE = "Furnish the room before to open this one";
 
   void SetData(int _id);
   void SetCurrentUI();
