@@ -7,24 +7,29 @@
 #include "engine/skeleton/SkeletonRenderer.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
+#include "game/system/ProgressionContent.h"
+#include "game/ui/manager/AssetsManager.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
-#include "game/ui/popup/rate/RateView.h"
+#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
 #include "game/ui/popup/hint/HintPopup.h"
+#include "game/ui/popup/inside_room/InsideRoomPopup.h"
+#include "game/ui/popup/ranking/RankingPopupController.h"
+#include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/furniture/FurnitureScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
+#include "game/ui/screen/inside_room/InsideRoomScreen.h"
+#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
 #include "game/ui/screen/pk/PKScreen.h"
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
-#include "game/system/ProgressionContent.h"
-#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
-#include "game/ui/popup/ranking/RankingPopupController.h"
-#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
 
 namespace game {
 
@@ -100,7 +105,14 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
          else engine::log::Warn("daily bonus: no rewards to show ({})", text ? why : "the progression file is missing");
          return n;
        }},
+      {"furnitureScr", CoreUI::BuildFurnitureScreen},
+      {"insideRoomScr", CoreUI::BuildInsideRoomScreen},
+      {"insideRoomPop", CoreUI::BuildInsideRoomPopup},
   });
+  // One layout per room, each read from its own room.json.
+  for (int id = 1; id <= 3; ++id)
+    assets->layouts().Register(CoreUI::AssetsManager::InsideRoomKey(id),
+                               [id](engine::Node* parent) { return CoreUI::BuildInsideRoom(parent, id); });
 }
 
 }  // namespace game

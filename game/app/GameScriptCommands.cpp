@@ -27,6 +27,8 @@
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
+#include "game/ui/screen/furniture/FurnitureScreen.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
 
 namespace game {
 
@@ -124,6 +126,32 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
     const std::string now = ui->player->CurrentAnimation();
     if (now == a) return true;
     *why = "the doll plays \"" + now + "\", not \"" + a + "\"";
+    return false;
+  });
+
+  // expect piece N V: the room on screen shows piece N in variant V (0: not shown).
+  runner.Add("expect piece", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    std::istringstream in(a);
+    int piece = 0, variant = -1;
+    if (!(in >> piece >> variant)) return *why = "expect piece needs N V", false;
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->insideRoom) return *why = "no room is shown", false;
+    const int shown = ui->insideRoom->ShownVariant(piece);
+    if (shown == variant) return true;
+    *why = "piece " + std::to_string(piece) + " shows variant " + std::to_string(shown);
+    return false;
+  });
+
+  // expect room-list "1,999,2,3": the room list's entries in order (999: the advertisement card).
+  runner.Add("expect room-list", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    std::string before, want;
+    if (!engine::testing::SplitQuoted(a, &before, &want)) return *why = "expect room-list needs \"IDS\"", false;
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || !ui->furnitureScr || !ui->furnitureScr->scroll) return *why = "no room list", false;
+    std::string got;
+    for (const auto& e : ui->furnitureScr->scroll->_data) got += (got.empty() ? "" : ",") + std::to_string(e.id);
+    if (got == want) return true;
+    *why = "the room list reads " + got;
     return false;
   });
 

@@ -417,7 +417,6 @@ void BuildMainScene(engine::App& app, Session& session) {
   Node* canvas = app.CreateCanvas("Canvas", 0, "UI");
   Node* screenTrans = Stretched(canvas, "screenTrans");
   Node* popupTrans = Stretched(canvas, "popupTrans");
-  Node* furnitureTrans = Stretched(canvas, "furnitureTrans");
   Node* loading = Stretched(canvas, "LoadingScreen");
   loading->SetActive(false);  // its components get their fields before their first enable
   CoreUI::kit::AddImage(loading, "UI/loading.png", true);  // covers and swallows every tap
@@ -447,6 +446,8 @@ void BuildMainScene(engine::App& app, Session& session) {
 
   CoreUI::ListVFXController* touchVfx = BuildTouchVfx(highestParent);
   CoreUI::ListVFXController* snowVfx = BuildSnowVfx(Stretched(bgCanvas, "snowLayer"));
+  // Rooms sit on the background canvas: behind the doll, under the room screen's buttons.
+  Node* furnitureTrans = Stretched(bgCanvas, "furnitureTrans");
 
   auto* spawner = main->AddChild("AssetsManager")->AddComponent<CoreUI::AssetsManager>();
   spawner->screenTrans = screenTrans;

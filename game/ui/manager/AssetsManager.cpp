@@ -6,6 +6,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
 
 namespace CoreUI {
 
@@ -121,6 +123,32 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
       engine::log::Error("AssetsManager: action after spawning \"{}\" failed", key);
     }
   }
+}
+
+void AssetsManager::SpawnInsideRoom(int id, Action act) {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  const std::string key = InsideRoomKey(id);
+  if (ui->insideRoom && ui->insideRoom->id == id) {
+    if (act) act();
+    return;
+  }
+  if (!ui->CheckSpawnable(key)) return;
+  Binding binding{
+      [] { return false; },
+      [](Node*) {
+        AssetsManager* am = AssetsManager::Instance();
+        UIManager* u = UIManager::Instance();
+        Node* n = am ? am->Current(Group::Rooms) : nullptr;
+        if (u) u->insideRoom = n ? n->GetComponent<InsideRoom>() : nullptr;
+      },
+      [] {
+        UIManager* u = UIManager::Instance();
+        if (!u) return;
+        if (u->insideRoom) u->insideRoom->ReleasePictures();
+        u->insideRoom.Reset();
+      }};
+  Spawn(Group::Rooms, key, nullptr, true, std::move(act), std::move(binding));
 }
 
 void AssetsManager::ReleaseAllScreen() { ReleaseGroup(Group::Screens); }

@@ -48,6 +48,12 @@ class AssetsManager : public engine::Component, public game::BSingleton<AssetsMa
   // group routine makes one, `binding.bind` stores it and `act` runs.
   void Request(Group group, const std::string& key, bool releaseFirst, Binding binding, Action act);
 
+  // The room content of room `id` ("insideRoom" + id) into the coordinator's `insideRoom`: made
+  // when the coordinator holds none or another room's (which it replaces: one room at a time),
+  // else `act` at once. Releasing it drops its pictures at once, not when its nodes go.
+  void SpawnInsideRoom(int id, Action act);
+  static std::string InsideRoomKey(int id) { return "insideRoom" + std::to_string(id); }
+
   void ReleaseAllScreen();
   void ReleaseAllPopup();
   void ReleaseAllAsset();

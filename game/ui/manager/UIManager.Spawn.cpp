@@ -12,20 +12,24 @@
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
+#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
 #include "game/ui/popup/hint/HintPopup.h"
+#include "game/ui/popup/inside_room/InsideRoomPopup.h"
+#include "game/ui/popup/ranking/RankingPopupController.h"
 #include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/furniture/FurnitureScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "game/ui/screen/inside_room/InsideRoom.h"
+#include "game/ui/screen/inside_room/InsideRoomScreen.h"
+#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "game/ui/screen/pk/PKScreen.h"
 #include "game/ui/screen/pk_completed/PKCompletedScreen.h"
 #include "game/ui/screen/scoring/ScoringScreen.h"
 #include "game/ui/screen/themes/RandomThemeScreen.h"
-#include "game/ui/screen/loading_screen/LoadingScreen.h"
-#include "game/ui/popup/daily_bonus/DailyBonusPopupController.h"
-#include "game/ui/popup/ranking/RankingPopupController.h"
-#include "game/ui/screen/leaderboard/LeaderboardProgress.h"
 
 namespace CoreUI {
 
@@ -169,8 +173,22 @@ void UIManager::SpawnLeaderboardProgress(bool isShowNewCostumes) {
 void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
   SpawnWithoutController(*this, Group::Popups, "archivePop", true);
 }
-void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(*this, Group::Screens, "insideRoomScr", true); }
-void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(*this, Group::Popups, "insideRoomPop", true); }
+// The room screen, then the room's own content for that id; both shown once they exist.
+void UIManager::SpawnInsideRoomScreen(int id) {
+  Ask(*this, Group::Screens, "insideRoomScr", true, BindTo(insideRoomScr, Group::Screens), [this, id] {
+    auto* am = AssetsManager::Instance();
+    if (!am) return;
+    am->SpawnInsideRoom(id, [this, id] {
+      if (insideRoom) insideRoom->SetData(id);
+      if (insideRoomScr) insideRoomScr->Show();
+    });
+  });
+}
+void UIManager::SpawnInsideRoomPopup(int id) {
+  Ask(*this, Group::Popups, "insideRoomPop", true, BindTo(insideRoomPop, Group::Popups), [this, id] {
+    if (insideRoomPop) insideRoomPop->Show(id);
+  });
+}
 
 void UIManager::SpawnOpponent() {
   Ask(*this, Group::Assets, "opponent", true, BindTo(opponent, Group::Assets), [this] {
@@ -229,6 +247,10 @@ void UIManager::SpawnRateView() {
   });
 }
 void UIManager::SpawnCollectionScreen() { SpawnWithoutController(*this, Group::Screens, "collectionScr", true); }
-void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(*this, Group::Screens, "furnitureScr", true); }
+void UIManager::SpawnFurnitureScreen() {
+  Ask(*this, Group::Screens, "furnitureScr", true, BindTo(furnitureScr, Group::Screens), [this] {
+    if (furnitureScr) furnitureScr->Show();
+  });
+}
 
 }  // namespace CoreUI

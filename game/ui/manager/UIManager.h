@@ -53,6 +53,10 @@ class TransitionUI;
 class LeaderboardProgress;
 class RankingPopupController;
 class DailyBonusPopupController;
+class FurnitureScreen;
+class InsideRoomScreen;
+class InsideRoom;
+class InsideRoomPopup;
 
 class UIManager : public engine::Component, public game::BSingleton<UIManager> {
  public:
@@ -115,6 +119,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<LeaderboardProgress> leaderboardScr;
   engine::Ref<RankingPopupController> leaderboardPop;
   engine::Ref<DailyBonusPopupController> dailyPop;
+  engine::Ref<FurnitureScreen> furnitureScr;
+  engine::Ref<InsideRoomScreen> insideRoomScr;
+  engine::Ref<InsideRoom> insideRoom;  // the room's content while the player is in it
+  engine::Ref<InsideRoomPopup> insideRoomPop;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
