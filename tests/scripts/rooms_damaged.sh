@@ -9,7 +9,7 @@ prog="$1"; data="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail=0
-script=("frames 3" "set pref-int TUT_ID_KELDA7QX 2" "set pref-int FURNITURE_KEYS_KELDA7QX 1" "wait 10.2" "wait 1.5"
+script=("frames 3" "set pref-int TUT_ID_KELDA7QX 2" "set pref-int DAILYBONUS_RECEIVED_KELDA7QX_1 1" "set pref-int FURNITURE_KEYS_KELDA7QX 1" "wait 10.2" "wait 1.5"
         "tap furnitureBtn" "wait 2.0" "tap Room 1" "wait 3.0" "expect screen InsideRoomScreen"
         "tap buyBtn" "wait 1.0" "tap unlockBtn" "wait 1.0" "tap Variant 2" "wait 0.2" "tap confirmBtn" "wait 1.0"
         "expect pref-int FURNITURE_KEYS_KELDA7QX 0" "expect pref-int CHOOSED_FURNITURE_ITEM_ID_KELDA7QX_1_1 2")

@@ -17,7 +17,7 @@ launch() {  # launch NAME SCRIPT-LINES...
     echo "ok: $name"
   fi
 }
-to_room=("frames 3" "set pref-int TUT_ID_KELDA7QX 2" "wait 10.2" "wait 1.5" "tap furnitureBtn" "wait 2.0")
+to_room=("frames 3" "set pref-int TUT_ID_KELDA7QX 2" "set pref-int DAILYBONUS_RECEIVED_KELDA7QX_1 1" "wait 10.2" "wait 1.5" "tap furnitureBtn" "wait 2.0")
 launch buy "set pref-int FURNITURE_KEYS_KELDA7QX 1" "${to_room[@]}" "tap Room 1" "wait 3.0" \
   "tap buyBtn" "wait 1.0" "tap unlockBtn" "wait 1.0" "tap Variant 2" "wait 0.2" "tap confirmBtn" "wait 1.0" \
   "expect pref-int FURNITURE_KEYS_KELDA7QX 0" "expect piece 1 2"

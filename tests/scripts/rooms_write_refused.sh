@@ -13,7 +13,7 @@ command -v python3 > /dev/null || { echo "SKIP: python3 is needed to hold the st
 
 to_room=("frames 3" "wait 10.2" "expect screen HomeScreen" "wait 1.5" "tap furnitureBtn" "wait 2.0"
          "tap Room 1" "wait 3.0" "expect screen InsideRoomScreen")
-launch seed -- "set pref-int TUT_ID_KELDA7QX 2" "set pref-int FURNITURE_KEYS_KELDA7QX 1" "frames 3" "wait 10.2" \
+launch seed -- "set pref-int TUT_ID_KELDA7QX 2" "set pref-int DAILYBONUS_RECEIVED_KELDA7QX_1 1" "set pref-int FURNITURE_KEYS_KELDA7QX 1" "frames 3" "wait 10.2" \
   "expect screen HomeScreen"
 
 hold_store immediate
