@@ -7,12 +7,17 @@
 #include "engine/skeleton/SkeletonRenderer.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/archive/ArchivePopup.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
+#include "game/ui/screen/bg_selection/BGSelectionScreen.h"
+#include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
@@ -45,6 +50,22 @@ engine::LayoutBuilder WithBannerReload(engine::Node* (*build)(engine::Node*)) {
     return n;
   };
 }
+// The confirm popup deletes a look's files through the coordinator and rebuilds the gallery.
+engine::LayoutBuilder WithArchiveDelete(engine::LayoutBuilder build) {
+  return [build](engine::Node* parent) -> engine::Node* {
+    engine::Node* n = build(parent);
+    if (auto* popup = n ? n->GetComponent<CoreUI::ConfirmPopup>() : nullptr) {
+      popup->deleteArchiveFile = [](int id) {
+        if (auto* u = CoreUI::UIManager::Instance()) u->DeleteArchiveFile(id);
+      };
+      popup->reloadArchives = [] {
+        auto* u = CoreUI::UIManager::Instance();
+        if (u && u->archivesScr) u->archivesScr->ReloadData();
+      };
+    }
+    return n;
+  };
+}
 }  // namespace
 
 void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManager& ui) {
@@ -71,7 +92,7 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"settingsPop", WithBannerReload<CoreUI::SettingsPopupController>(CoreUI::BuildSettingsPopup)},
       {"gameScr", CoreUI::BuildGameScreen},
       {"buyItemPop", WithBannerReload<CoreUI::BuyItemPopup>(CoreUI::BuildBuyItemPopup)},
-      {"confirmPop", WithBannerReload<CoreUI::ConfirmPopup>(CoreUI::BuildConfirmPopup)},
+      {"confirmPop", WithArchiveDelete(WithBannerReload<CoreUI::ConfirmPopup>(CoreUI::BuildConfirmPopup))},
       {"dropGiftPop", WithBannerReload<CoreUI::GiftDropPopup>(CoreUI::BuildGiftDropPopup)},
       {"hintPop", CoreUI::BuildHintPopup},
       {"avatarsPop", CoreUI::BuildAvatarsPopup},
@@ -80,6 +101,10 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"pkScr", CoreUI::BuildPKScreen},
       {"scoringScr", CoreUI::BuildScoringScreen},
       {"pkCompletedScr", CoreUI::BuildPKCompletedScreen},
+      {"bgSelectionScr", CoreUI::BuildBGSelectionScreen},
+      {"archivesScr", CoreUI::BuildArchivesScreen},
+      {"archivePop", CoreUI::BuildArchivePopup},
+      {"collectionScr", CoreUI::BuildCollectionScreen},
   });
 }
 

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/Reachability.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/testing/Driver.h"
@@ -44,6 +47,8 @@ std::string TopScreen() {
 }
 
 }  // namespace
+
+void AddLooksScriptCommands(engine::testing::ScriptRunner& runner);
 
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
@@ -247,6 +252,56 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
         },
         0.75f);
     return true;
+  });
+  AddLooksScriptCommands(runner);
+}
+
+// Saved looks' files. PATH is relative to the profile, or "album/NAME" for the photo album.
+// expect file PATH jpeg|any; expect no-file PATH; damage-file PATH (its bytes replaced by a
+// cut-off copy); fail-writes open|write|sync|rename|none (the next atomic writes fail there).
+void AddLooksScriptCommands(engine::testing::ScriptRunner& runner) {
+  auto resolve = [](const std::string& rel) -> std::string {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || rel.empty() || rel.find("..") != std::string::npos) return {};
+    if (rel.rfind("album/", 0) == 0) {
+      const std::string pics = ui->picturesDir.empty() ? engine::PhotoAlbum::PicturesDir() : ui->picturesDir;
+      return engine::files::JoinPath(engine::files::JoinPath(pics, CoreUI::UIManager::ALBUM_NAME), rel.substr(6));
+    }
+    return engine::files::JoinPath(ui->persistentDataPath, rel);
+  };
+  runner.Add("expect file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    const std::string kind = sp == std::string::npos ? "any" : a.substr(sp + 1);
+    const std::string path = resolve(sp == std::string::npos ? a : a.substr(0, sp));
+    if (path.empty()) return *why = "expect file takes PATH jpeg|any", false;
+    auto bytes = engine::files::ReadFile(path, true);
+    if (!bytes) return *why = path + " is not there", false;
+    if (kind == "any") return true;
+    const auto info = engine::codec::Inspect(*bytes);
+    if (info.Ok() && info.format == engine::codec::PictureFormat::Jpeg) return true;
+    return *why = path + " is not a whole JPEG (" + (info.Ok() ? "another format" : info.problem) + ")", false;
+  });
+  runner.Add("expect no-file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const std::string path = resolve(a);
+    if (path.empty()) return *why = "expect no-file takes PATH", false;
+    if (!engine::files::Exists(path)) return true;
+    return *why = path + " is there", false;
+  });
+  runner.Add("damage-file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const std::string path = resolve(a);
+    auto bytes = path.empty() ? std::nullopt : engine::files::ReadFile(path, true);
+    if (!bytes) return *why = "damage-file needs an existing PATH", false;
+    return engine::files::WriteFileAtomic(path, bytes->substr(0, bytes->size() / 3)) ||
+           (*why = "could not damage " + path, false);
+  });
+  runner.Add("fail-writes", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    using engine::files::AtomicStep;
+    const std::pair<const char*, AtomicStep> steps[] = {{"none", AtomicStep::None}, {"open", AtomicStep::Open},
+                                                        {"write", AtomicStep::Write}, {"sync", AtomicStep::Sync},
+                                                        {"rename", AtomicStep::Rename}};
+    for (const auto& [name, step] : steps)
+      if (a == name) return engine::files::FailAtomicStepForTesting(step), true;
+    return *why = "fail-writes takes none, open, write, sync or rename", false;
   });
 }
 

@@ -2,6 +2,7 @@
 // the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
 // lives in, and the player's doll in world space between the background and the interface.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "engine/scene/World.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonRenderer.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -469,6 +472,24 @@ void BuildMainScene(engine::App& app, Session& session) {
   ui->highestParent = highestParent;
   ui->notiTxt = notiTxt;
   ui->fadeImg = fadeImg;
+  // Saved looks live in the profile; the worker's results settle each frame on the virtual clock.
+  ui->persistentDataPath = session.profileDir;
+  ui->settleArchiveWork = app.config().virtualClock;
+  // Scripted and test runs never write the player's own picture folder: without
+  // XDG_PICTURES_DIR naming one, their album lives in the profile.
+  if (app.config().virtualClock) {
+    const char* pics = std::getenv("XDG_PICTURES_DIR");
+    if (!pics || pics[0] != '/') ui->picturesDir = engine::files::JoinPath(session.profileDir, "Pictures");
+  }
+  if (session.data) {
+    if (auto path = session.data->Resolve("Gallery/placeholder.png"); path && session.data->Exists("Gallery/placeholder.png")) {
+      if (auto px = engine::codec::DecodeFile(*path)) {
+        ui->defaultArchivePixels = std::make_shared<engine::Bitmap>(*px);
+        if (engine::Renderer* r = app.renderer()) ui->defaultArchiveTex = r->CreateTexture(*px, "Gallery/placeholder.png");
+      }
+    }
+    if (!ui->defaultArchiveTex) engine::log::Warn("the saved looks' placeholder Gallery/placeholder.png is missing");
+  }
   if (session.data) {
     if (auto text = session.data->ReadText("Catalog/default_items.txt")) {
       // Damaged lines are dropped (and logged) here, so no start draws a garbage outfit.
@@ -509,6 +530,10 @@ void BuildMainScene(engine::App& app, Session& session) {
     if (auto* u = CoreUI::UIManager::Instance()) u->ShowInterAds();
   };
   session.services->isFullScreenAdShowing = [] { return OmbrelSDK::MediationManager::IsShowingAds; };
+  session.services->hasBGSelectionScreen = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    return u && u->bgSelectionScr;
+  };
   session.services->isDropGiftPopupShowing = [] {
     auto* u = CoreUI::UIManager::Instance();
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();

@@ -9,12 +9,16 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/archive/ArchivePopup.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
+#include "game/ui/screen/bg_selection/BGSelectionScreen.h"
+#include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
@@ -115,7 +119,13 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
     player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
   });
 }
-void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(*this, Group::Screens, "bgSelectionScr", false); }
+void UIManager::SpawnBGSelectionScreen() {
+  Ask(*this, Group::Screens, "bgSelectionScr", false, BindTo(bgSelectionScr, Group::Screens), [this] {
+    if (!bgSelectionScr) return;
+    bgSelectionScr->node().SetAsLastSibling();
+    bgSelectionScr->Show();
+  });
+}
 void UIManager::SpawnPKScreen() {
   Ask(*this, Group::Screens, "pkScr", false, BindTo(pkScr, Group::Screens), [this] {
     if (pkScr) pkScr->Show();
@@ -159,8 +169,10 @@ void UIManager::SpawnDropGiftPopup(int value) {
 void UIManager::SpawnLeaderboardProgress(bool) {
   SpawnWithoutController(*this, Group::Screens, "leaderboardScr", true);
 }
-void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
-  SpawnWithoutController(*this, Group::Popups, "archivePop", true);
+void UIManager::SpawnArchivePopup(int id, std::shared_ptr<engine::Sprite> avatar) {
+  Ask(*this, Group::Popups, "archivePop", true, BindTo(archivePop, Group::Popups), [this, id, avatar] {
+    if (archivePop) archivePop->Show(id, avatar);
+  });
 }
 void UIManager::SpawnInsideRoomScreen(int) { SpawnWithoutController(*this, Group::Screens, "insideRoomScr", true); }
 void UIManager::SpawnInsideRoomPopup(int) { SpawnWithoutController(*this, Group::Popups, "insideRoomPop", true); }
@@ -185,7 +197,11 @@ void UIManager::SpawnSettingsPopup() {
     if (settingsPop) settingsPop->Show();
   });
 }
-void UIManager::SpawnArchivesScreen() { SpawnWithoutController(*this, Group::Screens, "archivesScr", true); }
+void UIManager::SpawnArchivesScreen() {
+  Ask(*this, Group::Screens, "archivesScr", true, BindTo(archivesScr, Group::Screens), [this] {
+    if (archivesScr) archivesScr->Show();
+  });
+}
 void UIManager::SpawnRandomThemeScreen() {
   ShowMrec(false);
   Ask(*this, Group::Screens, "randThemeScr", true, BindTo(randThemeScr, Group::Screens), [this] {
@@ -213,7 +229,11 @@ void UIManager::SpawnRateView() {
     ReloadBanner();
   });
 }
-void UIManager::SpawnCollectionScreen() { SpawnWithoutController(*this, Group::Screens, "collectionScr", true); }
+void UIManager::SpawnCollectionScreen() {
+  Ask(*this, Group::Screens, "collectionScr", true, BindTo(collectionScr, Group::Screens), [this] {
+    if (collectionScr) collectionScr->Show();
+  });
+}
 void UIManager::SpawnFurnitureScreen() { SpawnWithoutController(*this, Group::Screens, "furnitureScr", true); }
 
 }  // namespace CoreUI

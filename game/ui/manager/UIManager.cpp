@@ -150,11 +150,6 @@ engine::Task UIManager::DelayTime(float time, Action act) {
 
 // ---- the toast ----------------------------------------------------------------------------
 
-void UIManager::SaveToGallery(Action done) {
-  ShowNotification("Coming soon", 1.5f);
-  RunGuarded(done, "SaveToGallery callback");
-}
-
 void UIManager::TellSaveFailed() {
   engine::log::Warn("a write failed, so nothing was granted; telling the player");
   if (UIManager* ui = Instance()) ui->ShowNotification("Save failed", 1.5f);
