@@ -61,10 +61,6 @@ std::vector<ArchivesItemData> BuildArchiveRows(int amount, const std::vector<int
 
 // ---- ArchivesItem -------------------------------------------------------------------------
 
-void ArchivesItem::Awake() {
-  if (myBtn) myBtn->AddListener([this] { OnClickMyButton(); });
-}
-
 void ArchivesItem::SetCellSize(float size) {
   if (myLayout) {
     myLayout->minWidth = size;
@@ -221,6 +217,11 @@ engine::Node* ArchivesScroller::CreateCellView(int, engine::Node& content) {
     item->nameTxt->bestFit = true;
     item->contentGO = go;
     item->myBtn = cell->AddComponent<engine::Button>();
+    // The row is made active, so the card woke before its button was there.
+    engine::Ref<ArchivesItem> ref(item);
+    item->myBtn->AddListener([ref] {
+      if (ref) ref->OnClickMyButton();
+    });
     if (!cell->GetComponent<engine::Image>()) {
       auto* catcher = cell->AddComponent<engine::Image>();
       catcher->color = engine::Color::White().WithAlpha(0);

@@ -51,9 +51,6 @@ class ArchivesItem : public engine::Component {
   void SetCellSize(float size);
   void OnClickMyButton();
 
- protected:
-  void Awake() override;
-
  private:
   std::shared_ptr<int> loadToken_;  // a newer bind drops an older load
 };
