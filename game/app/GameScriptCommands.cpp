@@ -21,6 +21,7 @@
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
+#include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameScreen.h"
@@ -293,6 +294,23 @@ void AddLooksScriptCommands(engine::testing::ScriptRunner& runner) {
     if (!bytes) return *why = "damage-file needs an existing PATH", false;
     return engine::files::WriteFileAtomic(path, bytes->substr(0, bytes->size() / 3)) ||
            (*why = "could not damage " + path, false);
+  });
+  // expect worn-look ID: the player's doll wears saved look ID's outfit. expect starter-look: it
+  // wears one of the starter outfits.
+  runner.Add("expect worn-look", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    auto* db = DataCore::DataBaseManager::Instance();
+    if (!ui || !db) return *why = "no coordinator", false;
+    const std::string want = db->GetArchivesFullItem(std::atoi(a.c_str()));
+    if (!want.empty() && ui->GetDataAllItem() == want) return true;
+    return *why = "the doll wears \"" + ui->GetDataAllItem() + "\", not look " + a, false;
+  });
+  runner.Add("expect starter-look", [](engine::testing::Driver&, const std::string&, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui) return *why = "no coordinator", false;
+    for (const std::string& line : ui->DefaultItemLines())
+      if (line == ui->GetDataAllItem()) return true;
+    return *why = "the doll wears \"" + ui->GetDataAllItem() + "\", no starter outfit", false;
   });
   runner.Add("fail-writes", [](engine::testing::Driver&, const std::string& a, std::string* why) {
     using engine::files::AtomicStep;
