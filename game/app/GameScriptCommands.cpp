@@ -18,6 +18,7 @@
 #include "engine/testing/PreferenceCommands.h"
 #include "engine/testing/ScriptRunner.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
@@ -311,6 +312,19 @@ void AddLooksScriptCommands(engine::testing::ScriptRunner& runner) {
     for (const std::string& line : ui->DefaultItemLines())
       if (line == ui->GetDataAllItem()) return true;
     return *why = "the doll wears \"" + ui->GetDataAllItem() + "\", no starter outfit", false;
+  });
+  // expect placeholder NODE: NODE's picture is the saved looks' placeholder (yes|no).
+  runner.Add("expect placeholder", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    if (sp == std::string::npos) return *why = "expect placeholder takes NODE yes|no", false;
+    engine::Node* n = d.Find(a.substr(0, sp), why);
+    if (!n) return false;
+    auto* img = n->GetComponent<engine::Image>();
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!img || !img->sprite || !ui) return *why = "'" + n->Path() + "' shows no picture", false;
+    const bool shown = ui->defaultArchiveTex && img->sprite->texture == ui->defaultArchiveTex;
+    if (shown == (a.substr(sp + 1) == "yes")) return true;
+    return *why = "'" + n->Path() + (shown ? "' shows the placeholder" : "' shows its own picture"), false;
   });
   runner.Add("fail-writes", [](engine::testing::Driver&, const std::string& a, std::string* why) {
     using engine::files::AtomicStep;

@@ -2,7 +2,6 @@
 // the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
 // lives in, and the player's doll in world space between the background and the interface.
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -475,12 +474,9 @@ void BuildMainScene(engine::App& app, Session& session) {
   // Saved looks live in the profile; the worker's results settle each frame on the virtual clock.
   ui->persistentDataPath = session.profileDir;
   ui->settleArchiveWork = app.config().virtualClock;
-  // Scripted and test runs never write the player's own picture folder: without
-  // XDG_PICTURES_DIR naming one, their album lives in the profile.
-  if (app.config().virtualClock) {
-    const char* pics = std::getenv("XDG_PICTURES_DIR");
-    if (!pics || pics[0] != '/') ui->picturesDir = engine::files::JoinPath(session.profileDir, "Pictures");
-  }
+  // Scripted and test runs (the virtual clock) never write the player's picture folder: their
+  // album lives in the profile, which a script run without --profile makes and removes.
+  if (app.config().virtualClock) ui->picturesDir = engine::files::JoinPath(session.profileDir, "Pictures");
   if (session.data) {
     if (auto path = session.data->Resolve("Gallery/placeholder.png"); path && session.data->Exists("Gallery/placeholder.png")) {
       if (auto px = engine::codec::DecodeFile(*path)) {

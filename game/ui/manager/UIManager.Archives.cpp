@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -166,19 +167,30 @@ UIManager::Picture UIManager::LoadSpriteByPath(const std::string& path) {
   return p ? p : DefaultArchivePicture();
 }
 
+// The cache key: the path with the file's size and time, so a file changed on disk (rewritten,
+// damaged) is read again.
+static std::string CacheKey(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  return path + "@" + std::to_string(ec ? 0 : size) + ":" + std::to_string(ec ? 0 : time);
+}
+
 void UIManager::ForgetThumbnail(const std::string& path) {
-  thumbCache_.erase(path);
-  std::erase(thumbCacheOrder_, path);
+  const std::string prefix = path + "@";
+  std::erase_if(thumbCache_, [&](const auto& kv) { return kv.first.rfind(prefix, 0) == 0; });
+  std::erase_if(thumbCacheOrder_, [&](const std::string& k) { return k.rfind(prefix, 0) == 0; });
 }
 
 void UIManager::LoadSpriteByPathAsync(const std::string& path, int maxSide, std::weak_ptr<const void> owner,
                                       std::function<void(Picture)> done) {
-  if (auto it = thumbCache_.find(path); it != thumbCache_.end()) {
+  const std::string key = CacheKey(path);
+  if (auto it = thumbCache_.find(key); it != thumbCache_.end()) {
     if (done) done(it->second);
     return;
   }
   engine::Ref<UIManager> self(this);
-  Worker().Post([self, path, maxSide, owner = std::move(owner), done = std::move(done)]() -> ArchiveWorker::Continuation {
+  Worker().Post([self, path, key, maxSide, owner = std::move(owner), done = std::move(done)]() -> ArchiveWorker::Continuation {
     auto bytes = engine::files::ReadFile(path, true);
     auto pixels = bytes ? engine::codec::Decode(*bytes, path) : std::nullopt;
     if (pixels && maxSide > 0 && (pixels->width > maxSide || pixels->height > maxSide)) {
@@ -187,12 +199,13 @@ void UIManager::LoadSpriteByPathAsync(const std::string& path, int maxSide, std:
                                              std::max(1, static_cast<int>(pixels->height * k)));
     }
     auto shared = pixels ? std::make_shared<engine::Bitmap>(std::move(*pixels)) : nullptr;
-    return [self, path, owner, done, shared] {
+    return [self, path, key, owner, done, shared] {
       if (!self || owner.expired()) return;
       Picture p = shared ? PictureOf(self->world(), *shared, path) : nullptr;
       if (p) {
-        self->thumbCache_[path] = p;
-        self->thumbCacheOrder_.push_back(path);
+        self->ForgetThumbnail(path);
+        self->thumbCache_[key] = p;
+        self->thumbCacheOrder_.push_back(key);
         while (self->thumbCacheOrder_.size() > kThumbCacheSize) {
           self->thumbCache_.erase(self->thumbCacheOrder_.front());
           self->thumbCacheOrder_.erase(self->thumbCacheOrder_.begin());
