@@ -1,0 +1,170 @@
+// Saving looks and photos in the shipped main scene (headless, a fresh profile): what a save
+// writes, and that a write failing at any step of the atomic write keeps the earlier file and the
+// record as they were, tells the player and reports failure.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/App.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
+#include "engine/ui/Text.h"
+#include "game/app/Boot.h"
+#include "game/system/DataBaseManager.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/loading_screen/LoadingScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::files::AtomicStep;
+
+fs::path DataDir() {
+  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
+  return PASTELIA_DATA_DIR;
+}
+
+struct Scene {
+  fs::path profile;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<game::Session> session;
+
+  Scene() {
+    static int n = 0;
+    profile = fs::temp_directory_path() / ("pastelia-looks-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::create_directories(profile);
+    engine::AppConfig config;
+    config.headless = true;
+    config.virtualClock = true;
+    config.drawEveryFrame = false;
+    config.seed = 1;
+    app = std::make_unique<engine::App>(config);
+    if (!app->Init()) return;
+    game::BootOptions boot;
+    boot.dataDir = DataDir().string();
+    boot.profileDir = profile.string();
+    session = game::Boot(*app, boot);
+  }
+  ~Scene() {
+    engine::files::FailAtomicStepForTesting(AtomicStep::None);
+    session.reset();
+    app.reset();
+    std::error_code ec;
+    fs::remove_all(profile, ec);
+  }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      if (done()) return true;
+      app->RunFrame();
+    }
+    return done();
+  }
+  // The home screen in view, the loading screen gone.
+  bool Ready() {
+    return RunUntil(
+        [] {
+          auto* u = CoreUI::UIManager::Instance();
+          return u && u->homeScr && u->loadingScr && !u->loadingScr->IsShowing() && !u->isFirstLoading;
+        },
+        20);
+  }
+  // Runs a save to its report; nullopt when it never reported.
+  std::optional<bool> Save(const std::function<void(CoreUI::UIManager::SaveAct)>& start) {
+    auto result = std::make_shared<std::optional<bool>>();
+    start([result](bool ok) { *result = ok; });
+    RunUntil([result] { return result->has_value(); }, 5);
+    return *result;
+  }
+};
+
+std::string Read(const fs::path& p) { return engine::files::ReadFile(p.string(), true).value_or(""); }
+bool IsJpeg(const std::string& bytes) {
+  const auto info = engine::codec::Inspect(bytes);
+  return info.Ok() && info.format == engine::codec::PictureFormat::Jpeg;
+}
+std::string Toast() {
+  auto* u = CoreUI::UIManager::Instance();
+  return u && u->notiTxt && u->notiTxt->node().activeInHierarchy() ? u->notiTxt->text() : "";
+}
+
+const std::pair<const char*, AtomicStep> kSteps[] = {
+    {"open", AtomicStep::Open}, {"write", AtomicStep::Write}, {"sync", AtomicStep::Sync}, {"rename", AtomicStep::Rename}};
+
+TEST(LookSave, AFailedWriteKeepsTheEarlierThumbnailAndRecord) {
+  if (!fs::exists(DataDir() / "Doll" / "doll.skel.json")) GTEST_SKIP() << "content is not part of this build";
+  Scene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.Ready());
+  auto* ui = CoreUI::UIManager::Instance();
+  auto* db = DataCore::DataBaseManager::Instance();
+  ui->editArchiveId = -1;
+  ASSERT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 3); }), true);
+  const fs::path thumb = s.profile / "Thumbnails" / "screenshot_1.png";
+  const std::string before = Read(thumb);
+  ASSERT_TRUE(IsJpeg(before)) << "the thumbnail is a whole JPEG, although it is named .png";
+  EXPECT_EQ(db->GetAmountSavedArchives(), 1);
+  EXPECT_EQ(db->GetArchivesBackgroundId(1), 3);
+  const std::string outfit = db->GetArchivesFullItem(1);
+  EXPECT_EQ(outfit, ui->GetDataAllItem());
+
+  for (const auto& [name, step] : kSteps) {
+    // Editing look 1 in front of background 5 while the write fails at this step.
+    ui->editArchiveId = 1;
+    engine::files::FailAtomicStepForTesting(step);
+    EXPECT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 5); }), false) << name;
+    engine::files::FailAtomicStepForTesting(AtomicStep::None);
+    EXPECT_EQ(Toast(), CoreUI::UIManager::SAVE_UNSUCCESSFUL) << name;
+    EXPECT_EQ(Read(thumb), before) << name << ": the earlier thumbnail is kept whole";
+    EXPECT_EQ(db->GetArchivesBackgroundId(1), 3) << name;
+    EXPECT_EQ(db->GetAmountSavedArchives(), 1) << name;
+    // A new look is not counted either, and leaves no file behind.
+    ui->editArchiveId = -1;
+    engine::files::FailAtomicStepForTesting(step);
+    EXPECT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 0); }), false) << name;
+    engine::files::FailAtomicStepForTesting(AtomicStep::None);
+    EXPECT_EQ(db->GetAmountSavedArchives(), 1) << name;
+    EXPECT_FALSE(fs::exists(s.profile / "Thumbnails" / "screenshot_2.png")) << name;
+    for (const auto& e : fs::directory_iterator(s.profile / "Thumbnails"))
+      EXPECT_EQ(e.path().filename(), "screenshot_1.png") << name << ": no temporary file is left";
+  }
+  // With room again the edit lands on look 1.
+  ui->editArchiveId = 1;
+  EXPECT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 5); }), true);
+  EXPECT_EQ(db->GetArchivesBackgroundId(1), 5);
+  EXPECT_EQ(db->GetAmountSavedArchives(), 1);
+  EXPECT_TRUE(IsJpeg(Read(thumb)));
+}
+
+TEST(LookSave, PhotosAreNumberedByTheOnesWrittenAndAFailedOneIsNotCounted) {
+  if (!fs::exists(DataDir() / "Doll" / "doll.skel.json")) GTEST_SKIP() << "content is not part of this build";
+  Scene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.Ready());
+  auto* ui = CoreUI::UIManager::Instance();
+  auto* db = DataCore::DataBaseManager::Instance();
+  // Never the player's own folder in a test run.
+  ASSERT_EQ(fs::path(ui->picturesDir), s.profile / "Pictures");
+  const fs::path album = s.profile / "Pictures" / "Pastelia";
+  for (const auto& [name, step] : kSteps) {
+    engine::files::FailAtomicStepForTesting(step);
+    EXPECT_EQ(s.Save([ui](auto act) { ui->SaveToGallery(act); }), false) << name;
+    engine::files::FailAtomicStepForTesting(AtomicStep::None);
+    EXPECT_EQ(Toast(), CoreUI::UIManager::UNABLE_TO_SAVE) << name;
+    EXPECT_EQ(db->GetGalleryId(), 0) << name;
+    EXPECT_FALSE(fs::exists(album / "PasteliaSS1.jpg")) << name;
+  }
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(s.Save([ui](auto act) { ui->SaveToGallery(act); }), true) << n;
+    EXPECT_EQ(db->GetGalleryId(), n);
+    EXPECT_TRUE(IsJpeg(Read(album / ("PasteliaSS" + std::to_string(n) + ".jpg")))) << n;
+  }
+  EXPECT_EQ(Toast(), CoreUI::UIManager::SAVED_TO_LIBRARY);
+}
+
+}  // namespace
