@@ -227,15 +227,16 @@ engine::Node* ArchivesScroller::CreateCellView(int, engine::Node& content) {
       catcher->color = engine::Color::White().WithAlpha(0);
       catcher->raycastTarget = true;
     }
+    // The ad views are built asleep: their layout components must wake with their parts set.
     Node* native = cell->AddChild("nativeAd");
     native->StretchToParent();
-    NativeAds::BuildNativeAdView(native, 0);
     native->SetActive(false);
+    NativeAds::BuildNativeAdView(native, 0);
     item->nativeAd = native;
     Node* immersive = cell->AddChild("immersiveAd");
     immersive->StretchToParent();
-    NativeAds::BuildImmersiveAdView(immersive, "gallery_screen_row1");
     immersive->SetActive(false);
+    NativeAds::BuildImmersiveAdView(immersive, "gallery_screen_row1");
     item->immersiveAd = immersive;
     item->SetCellSize(size);
     row->items.push_back(item);
