@@ -103,7 +103,7 @@ UIManager::Picture PictureOf(engine::World& world, const engine::Bitmap& pixels,
 }
 
 // Keeps the decoded cell pictures of this many looks; a long list decodes again as it scrolls.
-constexpr size_t kThumbCacheSize = 48;
+constexpr size_t kThumbCacheSize = 24;
 
 }  // namespace
 
