@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include "engine/app/App.h"
+#include "engine/scene/Node.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
 #include "engine/ui/Text.h"
 #include "game/app/Boot.h"
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 
 namespace {
@@ -165,6 +167,38 @@ TEST(LookSave, PhotosAreNumberedByTheOnesWrittenAndAFailedOneIsNotCounted) {
     EXPECT_TRUE(IsJpeg(Read(album / ("PasteliaSS" + std::to_string(n) + ".jpg")))) << n;
   }
   EXPECT_EQ(Toast(), CoreUI::UIManager::SAVED_TO_LIBRARY);
+}
+
+engine::Node* FindNamed(engine::Node* n, const std::string& name) {
+  if (!n) return nullptr;
+  if (n->name() == name) return n;
+  for (auto& c : n->children())
+    if (engine::Node* hit = FindNamed(c.get(), name)) return hit;
+  return nullptr;
+}
+
+// The gallery's first ad card (two looks, ads on): its native card is laid out for the card's
+// size. Its rows are made active, and a card layout woken before its parts were set once laid
+// out nothing and kept it (a call-to-action button of its 10-unit placeholder size).
+TEST(LookSave, TheGallerysAdCardIsLaidOutForItsSize) {
+  if (!fs::exists(DataDir() / "Doll" / "doll.skel.json")) GTEST_SKIP() << "content is not part of this build";
+  Scene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.Ready());
+  auto* ui = CoreUI::UIManager::Instance();
+  for (int i = 0; i < 2; ++i) {
+    ui->editArchiveId = -1;
+    ASSERT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 0); }), true);
+  }
+  ui->SpawnArchivesScreen();
+  s.RunUntil([ui] { return ui->archivesScr && ui->archivesScr->node().activeInHierarchy(); }, 3);
+  s.RunUntil([] { return false; }, 1);
+  ASSERT_TRUE(ui->archivesScr);
+  engine::Node* card = FindNamed(&ui->archivesScr->node(), "Ad -998");
+  ASSERT_NE(card, nullptr) << "the ad card opens the second row";
+  engine::Node* cta = FindNamed(card, "adCtaBtn");
+  ASSERT_NE(cta, nullptr);
+  EXPECT_GT(cta->Size().x, 0.5f * card->Size().x);
 }
 
 }  // namespace
