@@ -158,10 +158,10 @@ engine::Node* BuildArchivePopup(engine::Node* parent) {
   root->SetActive(false);
   auto* popup = root->AddComponent<ArchivePopup>();
 
-  Node* content = BuildPopupFrame(root, *popup, {{900, 1280}, "UI/popup_frame.png", false, true, {0, 40}});
-  popup->trueCloseBtn = kit::AddButton(content, "trueCloseBtn", "UI/button_close.png", {110, 110}, {390, 580});
+  Node* content = BuildPopupFrame(root, *popup, {{900, 1170}, "UI/popup_frame.png", false, true, {0, 40}});
+  popup->trueCloseBtn = kit::AddButton(content, "trueCloseBtn", "UI/button_close.png", {110, 110}, {390, 525});
 
-  Node* big = kit::Child(content, "currentAvatar", {620, 620}, {0, 170});
+  Node* big = kit::Child(content, "currentAvatar", {620, 620}, {0, 130});
   kit::AddImage(big, "UI/cell.png");
   Node* pic = kit::Child(big, "picture", {590, 590}, {0, 0});
   auto* img = pic->AddComponent<engine::Image>();
@@ -169,7 +169,7 @@ engine::Node* BuildArchivePopup(engine::Node* parent) {
   img->raycastTarget = false;
   popup->currentAvatar = img;
 
-  Node* plate = kit::Child(content, "namePlate", {640, 120}, {0, -220});
+  Node* plate = kit::Child(content, "namePlate", {640, 120}, {0, -250});
   kit::AddImage(plate, "UI/name_plate.png", true);
   Node* field = kit::Child(plate, "nameInput", {480, 100}, {-50, 0});
   auto* fieldImg = field->AddComponent<engine::Image>();
@@ -185,11 +185,11 @@ engine::Node* BuildArchivePopup(engine::Node* parent) {
   popup->nameInput = input;
   popup->editNameBtn = kit::AddButton(plate, "editNameBtn", "UI/button_round_rose.png", {96, 96}, {260, 0}, "smile");
 
-  popup->deleteBtn = kit::AddButton(content, "deleteBtn", "UI/button_secondary.png", {250, 120}, {-280, -420});
+  popup->deleteBtn = kit::AddButton(content, "deleteBtn", "UI/button_secondary.png", {250, 120}, {-280, -430});
   kit::AddLabel(&popup->deleteBtn->node(), "label", "DELETE", 40, {220, 80}, {0, 4});
-  popup->editBtn = kit::AddButton(content, "editBtn", "UI/button_secondary.png", {250, 120}, {0, -420});
+  popup->editBtn = kit::AddButton(content, "editBtn", "UI/button_secondary.png", {250, 120}, {0, -430});
   kit::AddLabel(&popup->editBtn->node(), "label", "EDIT", 40, {220, 80}, {0, 4});
-  popup->okBtn = kit::AddButton(content, "okBtn", "UI/button_primary.png", {250, 120}, {280, -420});
+  popup->okBtn = kit::AddButton(content, "okBtn", "UI/button_primary.png", {250, 120}, {280, -430});
   kit::AddLabel(&popup->okBtn->node(), "label", "WEAR", 40, {220, 80}, {0, 4})->color = engine::Color::White();
   return root;
 }

@@ -169,6 +169,9 @@ void ArchivesScroller::LoadLargeData() {
   _data = BuildArchiveRows(db ? db->GetAmountSavedArchives() : 0, db ? db->GetDeleteArchivesIds() : std::vector<int>{},
                            ads);
   if (scroller) scroller->Reload(true);
+  // An empty gallery says how it fills rather than showing a blank wall.
+  if (screen && screen->emptyTxt && screen->emptyTxt->node().parent())
+    screen->emptyTxt->node().parent()->SetActive(_data.size() == 1 && _data[0].ids.empty());
 }
 
 void ArchivesScroller::LoadSmallData() {
@@ -402,6 +405,13 @@ engine::Node* BuildArchivesScreen(engine::Node* parent) {
   screen->backBtn = kit::AddButton(root, "backBtn", "UI/button_round_white.png", {130, 130}, {85, -110}, "back");
   screen->backBtn->node().SetAnchors({0, 1}, {0, 1});
   screen->backBtn->node().AddComponent<engine::BackKeyButton>();
+
+  Node* empty = kit::Child(root, "emptyTxt", {0, 0}, {0, 0});
+  kit::AddImage(empty, "UI/panel.png");
+  empty->SetSizeDelta({760, 200});
+  screen->emptyTxt = kit::AddLabel(empty, "label", "Save a look in the photo studio\nand it shows here", 44, {700, 160}, {0, 0}, false);
+  screen->emptyTxt->wrap = true;
+  empty->SetActive(false);
   return root;
 }
 
