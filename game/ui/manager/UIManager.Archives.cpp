@@ -24,6 +24,7 @@
 #include "game/character/ScreenShootCamera.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/manager/UIManager.h"
 
 namespace CoreUI {
@@ -242,6 +243,8 @@ void UIManager::SaveToArchives(SaveAct act, int bgId) {
   };
   if (player) player->ScreenShoot(saved, failed);
   else failed();
+  // The dress-up screen's favourite-item analytics go with the request.
+  if (gameScr) gameScr->TrackingFavouriteItem();
 }
 
 void UIManager::SavedToArchives(std::shared_ptr<const SimpleDoll::ShotTexture> tex, SaveAct act, int bgId) {
