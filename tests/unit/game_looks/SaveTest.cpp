@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -167,6 +170,57 @@ TEST(LookSave, PhotosAreNumberedByTheOnesWrittenAndAFailedOneIsNotCounted) {
     EXPECT_TRUE(IsJpeg(Read(album / ("PasteliaSS" + std::to_string(n) + ".jpg")))) << n;
   }
   EXPECT_EQ(Toast(), CoreUI::UIManager::SAVED_TO_LIBRARY);
+}
+
+// Analytics and attribution events, read from the service layer's log lines.
+struct Events {
+  std::vector<std::string> lines;
+  Events() {
+    engine::log::SetLevel(engine::log::Level::Debug);
+    engine::log::SetCaptureSink(
+        [](engine::log::Level, std::string_view m, void* u) { static_cast<Events*>(u)->lines.emplace_back(m); }, this);
+  }
+  ~Events() {
+    engine::log::SetCaptureSink(nullptr, nullptr);
+    engine::log::SetLevel(engine::log::Level::Info);
+  }
+  // Lines "af_sendEvent NAME" (attribution) and "LogEvent NAME" (analytics), NAME whole.
+  int Count(const std::string& event) const {
+    int n = 0;
+    for (const auto& l : lines)
+      for (const char* kind : {"af_sendEvent ", "LogEvent "}) {
+        const size_t at = l.find(kind + event);
+        const size_t end = at + std::string(kind).size() + event.size();
+        if (at != std::string::npos && (end == l.size() || l[end] == ' ')) ++n;
+      }
+    return n;
+  }
+};
+
+// Each saved look counts as a look created: the attribution event up to the 20th, the analytics
+// event up to the 11th.
+TEST(LookSave, TheLooksCreatedCounterSendsItsEventsUpToTheirLimits) {
+  if (!fs::exists(DataDir() / "Doll" / "doll.skel.json")) GTEST_SKIP() << "content is not part of this build";
+  Scene s;
+  ASSERT_TRUE(s.session);
+  ASSERT_TRUE(s.Ready());
+  auto* ui = CoreUI::UIManager::Instance();
+  auto* db = DataCore::DataBaseManager::Instance();
+  struct Case {
+    int before;
+    bool attribution, analytics;
+  };
+  const Case cases[] = {{0, true, true}, {10, true, true}, {11, true, false}, {19, true, false}, {20, false, false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(db->SetAmountCharacterCreated(c.before));
+    Events events;
+    ui->editArchiveId = -1;
+    ASSERT_EQ(s.Save([ui](auto act) { ui->SaveToArchives(act, 0); }), true);
+    const int n = c.before + 1;
+    EXPECT_EQ(db->GetAmountCharacterCreated(), n);
+    EXPECT_EQ(events.Count("completed_level_" + std::to_string(n)), c.attribution ? 1 : 0) << "look " << n;
+    EXPECT_EQ(events.Count("finish_doll_" + std::to_string(n - 1)), c.analytics ? 1 : 0) << "look " << n;
+  }
 }
 
 engine::Node* FindNamed(engine::Node* n, const std::string& name) {
