@@ -326,6 +326,18 @@ void AddLooksScriptCommands(engine::testing::ScriptRunner& runner) {
     if (shown == (a.substr(sp + 1) == "yes")) return true;
     return *why = "'" + n->Path() + (shown ? "' shows the placeholder" : "' shows its own picture"), false;
   });
+  // expect picture NODE PATH: NODE's image shows the packaged picture PATH (data-folder relative).
+  runner.Add("expect picture", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    if (sp == std::string::npos) return *why = "expect picture takes NODE PATH", false;
+    engine::Node* n = d.Find(a.substr(0, sp), why);
+    if (!n) return false;
+    auto* img = n->GetComponent<engine::Image>();
+    const std::string want = a.substr(sp + 1);
+    const std::string got = img && img->sprite && img->sprite->texture ? img->sprite->texture->Name() : "";
+    if (got.size() >= want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0) return true;
+    return *why = "'" + n->Path() + "' shows \"" + got + "\"", false;
+  });
   runner.Add("fail-writes", [](engine::testing::Driver&, const std::string& a, std::string* why) {
     using engine::files::AtomicStep;
     const std::pair<const char*, AtomicStep> steps[] = {{"none", AtomicStep::None}, {"open", AtomicStep::Open},
