@@ -24,6 +24,9 @@
 #include "game/character/ScreenShootCamera.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/system/DataBaseManager.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
+#include "game/ui/screen/bg_selection/BGSelectionScreen.h"
+#include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/manager/UIManager.h"
 
@@ -129,6 +132,12 @@ void UIManager::SettleArchiveWork() {
   while (archiveWorker_->InFlight() > 0 && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   if (world().mainQueue.PendingCount() > 0) world().mainQueue.Drain();
+}
+
+void UIManager::ResizeLooksScreens() {
+  if (bgSelectionScr && bgSelectionScr->node().activeInHierarchy()) bgSelectionScr->OnCanvasResized();
+  if (archivesScr && archivesScr->node().activeInHierarchy()) archivesScr->OnCanvasResized();
+  if (collectionScr && collectionScr->node().activeInHierarchy()) collectionScr->OnCanvasResized();
 }
 
 // ---- paths --------------------------------------------------------------------------------

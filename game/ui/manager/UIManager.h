@@ -263,6 +263,8 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   }
   // Saves, reads and encodes still running on the worker.
   int ArchiveWorkInFlight() const;
+  // The studio, the gallery and the collection laid out again for a new canvas shape.
+  void ResizeLooksScreens();
 
   // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
   std::map<std::string, Picture> dicBackground;

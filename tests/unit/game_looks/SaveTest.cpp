@@ -233,8 +233,9 @@ engine::Node* FindNamed(engine::Node* n, const std::string& name) {
 
 // The gallery's first ad card (two looks, ads on): its native card is laid out for the card's
 // size. Its rows are made active, and a card layout woken before its parts were set once laid
-// out nothing and kept it (a call-to-action button of its 10-unit placeholder size).
-TEST(LookSave, TheGallerysAdCardIsLaidOutForItsSize) {
+// out nothing and kept it (a call-to-action button of its 10-unit placeholder size). A new canvas
+// shape sizes the cards again.
+TEST(LookSave, TheGallerysAdCardAndCardsAreLaidOutForTheirSize) {
   if (!fs::exists(DataDir() / "Doll" / "doll.skel.json")) GTEST_SKIP() << "content is not part of this build";
   Scene s;
   ASSERT_TRUE(s.session);
@@ -253,6 +254,17 @@ TEST(LookSave, TheGallerysAdCardIsLaidOutForItsSize) {
   engine::Node* cta = FindNamed(card, "adCtaBtn");
   ASSERT_NE(cta, nullptr);
   EXPECT_GT(cta->Size().x, 0.5f * card->Size().x);
+
+  // A wider window (a tablet's 3:4): the grid and its cards follow the new canvas width.
+  const float before = FindNamed(&ui->archivesScr->node(), "Archive 2")->Size().x;
+  ui->UI_Width = 1440;
+  ui->ResizeLooksScreens();
+  s.RunUntil([] { return false; }, 0.2);
+  engine::Node* look = FindNamed(&ui->archivesScr->node(), "Archive 2");
+  ASSERT_NE(look, nullptr);
+  EXPECT_NEAR(look->Size().x, 1440.0f / 1080 * 400, 0.5f);
+  EXPECT_GT(look->Size().x, before);
+  EXPECT_NEAR(ui->archivesScr->archivesRect->Size().x, 1440, 0.5f);
 }
 
 }  // namespace

@@ -325,6 +325,15 @@ void ArchivesScreen::TransitionEffectUI() {
   slide(bannerRect.Get(), {w, bannerPos.y}, bannerPos);
 }
 
+void ArchivesScreen::OnCanvasResized() {
+  MultiScreen();
+  for (engine::Node* n : {archivesRect.Get(), bannerRect.Get(), backBtn ? &backBtn->node() : nullptr})
+    if (n) engine::KillTweensOf(world(), n);
+  if (backBtn) backBtn->node().SetAnchoredPosition(backBtnPos);
+  if (bannerRect) bannerRect->SetAnchoredPosition(bannerPos);
+  if (archivesScroll && archivesScroll->scroller) archivesScroll->scroller->RemakeViews();
+}
+
 void ArchivesScreen::Refresh() {
   if (archivesScroll && archivesScroll->scroller) archivesScroll->scroller->RefreshVisible();
 }

@@ -107,6 +107,8 @@ class ArchivesScreen : public engine::Component {
   void OnClickBackButton();
   void MultiScreen();
   void TransitionEffectUI();
+  // The window changed shape while the gallery shows: sizes again, cards made anew.
+  void OnCanvasResized();
 
  protected:
   void Awake() override;

@@ -175,6 +175,14 @@ void BGSelectionScreen::TransitionEffectUI() {
   if (ui) ui->SetPlayerPosInBGSelection();
 }
 
+void BGSelectionScreen::OnCanvasResized() {
+  UIManager* ui = UIManager::Instance();
+  if (!stripRect || !ui) return;
+  engine::KillTweensOf(world(), stripRect.Get());
+  stripRect->SetSizeDelta({ui->UI_Width, 262});
+  stripRect->SetAnchoredPosition({0, stripRect->anchoredPosition().y});
+}
+
 void BGSelectionScreen::OnClickBgItem(BGSelectionItem* item) {
   if (!item || (currentItem && currentItem->id == item->id)) return;
   UIManager* ui = UIManager::Instance();

@@ -76,6 +76,8 @@ class BGSelectionScreen : public engine::Component {
   void OnClickPoseBtn();
   void CheckDropGift();
   void TransitionEffectUI();
+  // The window changed shape while the studio shows: the strip spans the new width.
+  void OnCanvasResized();
 
  protected:
   void Awake() override;

@@ -290,6 +290,21 @@ void CollectionScreen::Show() {
   else uncovered();
 }
 
+void CollectionScreen::OnCanvasResized() {
+  const float w = CanvasWidth(), h = CanvasHeight();
+  if (topRect) {
+    engine::KillTweensOf(world(), topRect.Get());
+    topRect->SetSizeDelta({w, 125});
+    topRect->SetAnchoredPosition(topPos);
+  }
+  if (bottomRect) {
+    engine::KillTweensOf(world(), bottomRect.Get());
+    bottomRect->SetSizeDelta({w, h - topHeight});
+    bottomRect->SetAnchoredPosition({0, 0});
+  }
+  if (scroller && scroller->scroller) scroller->scroller->RemakeViews();
+}
+
 void CollectionScreen::OnClickPrevBtn() { ChangePage(-1); }
 void CollectionScreen::OnClickNextBtn() { ChangePage(+1); }
 

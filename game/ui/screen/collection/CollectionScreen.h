@@ -118,6 +118,8 @@ class CollectionScreen : public engine::Component {
   void OnClickPrevBtn();
   void OnClickNextBtn();
   void OnClickHomeBtn();
+  // The window changed shape while the book shows: the bars and rows sized again.
+  void OnCanvasResized();
 
  protected:
   void Awake() override;
