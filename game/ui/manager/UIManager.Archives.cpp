@@ -278,8 +278,11 @@ void UIManager::SavedToArchives(std::shared_ptr<const SimpleDoll::ShotTexture> t
   engine::Ref<UIManager> self(this);
   // The record is written once the thumbnail is on disk: a failed write leaves no look without
   // a picture, and an edited look keeps what it had.
-  Worker().Post([self, tex, path, id, editing, bgId, outfit, act]() -> ArchiveWorker::Continuation {
-    const engine::Bitmap rgba = Resize(tex->ToRgba(), tex->width(), tex->height());
+  // The worker gets the pixels only: the snapshot's texture must be released on this thread.
+  auto pixels = std::make_shared<const engine::RgbBitmap>(tex->pixels);
+  Worker().Post([self, pixels, path, id, editing, bgId, outfit, act]() -> ArchiveWorker::Continuation {
+    const engine::Bitmap source = engine::codec::FromRgb(pixels->rgb.data(), pixels->width, pixels->height);
+    const engine::Bitmap rgba = Resize(source, pixels->width, pixels->height);
     auto jpeg = engine::codec::EncodeJpeg(rgba);
     const bool written = jpeg && engine::files::WriteFileAtomic(path, *jpeg);
     if (!jpeg) engine::log::Warn("UIManager: archive {} could not be encoded", id);
@@ -334,10 +337,14 @@ void UIManager::SaveToGallery(SaveAct act) {
     const int n = (db ? db->GetGalleryId() : 0) + 1;
     const std::string name = "PasteliaSS" + std::to_string(n) + ".jpg";
     const engine::PhotoAlbum album(self->picturesDir);
-    self->Worker().Post([self, shot, name, n, album, act]() -> ArchiveWorker::Continuation {
+    // The pixels go to the worker; the snapshot's texture stays (and is released) here.
+    auto pixels = std::make_shared<const engine::RgbBitmap>(std::move(shot->pixels));
+    self->Worker().Post([self, pixels, name, n, album, act]() -> ArchiveWorker::Continuation {
       std::string path;
       try {
-        if (auto jpeg = shot->EncodeJpeg()) path = album.Save(ALBUM_NAME, name, *jpeg);
+        auto jpeg = engine::codec::EncodeJpeg(engine::codec::FromRgb(pixels->rgb.data(), pixels->width, pixels->height));
+        if (jpeg && !jpeg->empty()) path = album.Save(ALBUM_NAME, name, *jpeg);
+        else engine::log::Warn("UIManager: the photo could not be encoded");
       } catch (const std::exception& e) {
         engine::log::Error("error save to gallery: {}", e.what());
       }
