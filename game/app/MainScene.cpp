@@ -484,7 +484,7 @@ void BuildMainScene(engine::App& app, Session& session) {
         if (engine::Renderer* r = app.renderer()) ui->defaultArchiveTex = r->CreateTexture(*px, "Gallery/placeholder.png");
       }
     }
-    if (!ui->defaultArchiveTex) engine::log::Warn("the saved looks' placeholder Gallery/placeholder.png is missing");
+    if (!ui->defaultArchiveTex) engine::log::Warn("the saved looks' placeholder Gallery/placeholder.png is missing or damaged; a failed snapshot saves no picture");
   }
   if (session.data) {
     if (auto text = session.data->ReadText("Catalog/default_items.txt")) {
