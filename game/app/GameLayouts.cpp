@@ -9,6 +9,8 @@
 #include "game/character/CharacterController.h"
 #include "game/system/ProgressionContent.h"
 #include "game/ui/manager/AssetsManager.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/archive/ArchivePopup.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
@@ -18,6 +20,9 @@
 #include "game/ui/popup/ranking/RankingPopupController.h"
 #include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
+#include "game/ui/screen/bg_selection/BGSelectionScreen.h"
+#include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/furniture/FurnitureScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/GameServices.h"
@@ -54,6 +59,22 @@ engine::LayoutBuilder WithBannerReload(engine::Node* (*build)(engine::Node*)) {
     return n;
   };
 }
+// The confirm popup deletes a look's files through the coordinator and rebuilds the gallery.
+engine::LayoutBuilder WithArchiveDelete(engine::LayoutBuilder build) {
+  return [build](engine::Node* parent) -> engine::Node* {
+    engine::Node* n = build(parent);
+    if (auto* popup = n ? n->GetComponent<CoreUI::ConfirmPopup>() : nullptr) {
+      popup->deleteArchiveFile = [](int id) {
+        if (auto* u = CoreUI::UIManager::Instance()) u->DeleteArchiveFile(id);
+      };
+      popup->reloadArchives = [] {
+        auto* u = CoreUI::UIManager::Instance();
+        if (u && u->archivesScr) u->archivesScr->ReloadData();
+      };
+    }
+    return n;
+  };
+}
 }  // namespace
 
 void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManager& ui) {
@@ -80,7 +101,7 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"settingsPop", WithBannerReload<CoreUI::SettingsPopupController>(CoreUI::BuildSettingsPopup)},
       {"gameScr", CoreUI::BuildGameScreen},
       {"buyItemPop", WithBannerReload<CoreUI::BuyItemPopup>(CoreUI::BuildBuyItemPopup)},
-      {"confirmPop", WithBannerReload<CoreUI::ConfirmPopup>(CoreUI::BuildConfirmPopup)},
+      {"confirmPop", WithArchiveDelete(WithBannerReload<CoreUI::ConfirmPopup>(CoreUI::BuildConfirmPopup))},
       {"dropGiftPop", WithBannerReload<CoreUI::GiftDropPopup>(CoreUI::BuildGiftDropPopup)},
       {"hintPop", CoreUI::BuildHintPopup},
       {"avatarsPop", CoreUI::BuildAvatarsPopup},
@@ -108,6 +129,10 @@ void RegisterGameLayouts(engine::World& world, Session& session, CoreUI::UIManag
       {"furnitureScr", CoreUI::BuildFurnitureScreen},
       {"insideRoomScr", CoreUI::BuildInsideRoomScreen},
       {"insideRoomPop", CoreUI::BuildInsideRoomPopup},
+      {"bgSelectionScr", CoreUI::BuildBGSelectionScreen},
+      {"archivesScr", CoreUI::BuildArchivesScreen},
+      {"archivePop", CoreUI::BuildArchivePopup},
+      {"collectionScr", CoreUI::BuildCollectionScreen},
   });
   // One layout per room, each read from its own room.json.
   for (int id = 1; id <= 3; ++id)

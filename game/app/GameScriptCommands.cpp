@@ -12,16 +12,21 @@
 #include <string>
 
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/Reachability.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/testing/Driver.h"
 #include "engine/testing/PreferenceCommands.h"
 #include "engine/testing/ScriptRunner.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "game/app/Boot.h"
 #include "game/character/CharacterController.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
+#include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/game/GameScreen.h"
@@ -50,6 +55,8 @@ std::string TopScreen() {
 }
 
 }  // namespace
+
+void AddLooksScriptCommands(engine::testing::ScriptRunner& runner);
 
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
@@ -341,6 +348,98 @@ void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
         },
         0.75f);
     return true;
+  });
+  AddLooksScriptCommands(runner);
+}
+
+// Saved looks' files. PATH is relative to the profile, or "album/NAME" for the photo album.
+// expect file PATH jpeg|any; expect no-file PATH; damage-file PATH (its bytes replaced by a
+// cut-off copy); fail-writes open|write|sync|rename|none (the next atomic writes fail there).
+void AddLooksScriptCommands(engine::testing::ScriptRunner& runner) {
+  auto resolve = [](const std::string& rel) -> std::string {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui || rel.empty() || rel.find("..") != std::string::npos) return {};
+    if (rel.rfind("album/", 0) == 0) {
+      const std::string pics = ui->picturesDir.empty() ? engine::PhotoAlbum::PicturesDir() : ui->picturesDir;
+      return engine::files::JoinPath(engine::files::JoinPath(pics, CoreUI::UIManager::ALBUM_NAME), rel.substr(6));
+    }
+    return engine::files::JoinPath(ui->persistentDataPath, rel);
+  };
+  runner.Add("expect file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    const std::string kind = sp == std::string::npos ? "any" : a.substr(sp + 1);
+    const std::string path = resolve(sp == std::string::npos ? a : a.substr(0, sp));
+    if (path.empty()) return *why = "expect file takes PATH jpeg|any", false;
+    auto bytes = engine::files::ReadFile(path, true);
+    if (!bytes) return *why = path + " is not there", false;
+    if (kind == "any") return true;
+    const auto info = engine::codec::Inspect(*bytes);
+    if (info.Ok() && info.format == engine::codec::PictureFormat::Jpeg) return true;
+    return *why = path + " is not a whole JPEG (" + (info.Ok() ? "another format" : info.problem) + ")", false;
+  });
+  runner.Add("expect no-file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const std::string path = resolve(a);
+    if (path.empty()) return *why = "expect no-file takes PATH", false;
+    if (!engine::files::Exists(path)) return true;
+    return *why = path + " is there", false;
+  });
+  runner.Add("damage-file", [resolve](engine::testing::Driver&, const std::string& a, std::string* why) {
+    const std::string path = resolve(a);
+    auto bytes = path.empty() ? std::nullopt : engine::files::ReadFile(path, true);
+    if (!bytes) return *why = "damage-file needs an existing PATH", false;
+    return engine::files::WriteFileAtomic(path, bytes->substr(0, bytes->size() / 3)) ||
+           (*why = "could not damage " + path, false);
+  });
+  // expect worn-look ID: the player's doll wears saved look ID's outfit. expect starter-look: it
+  // wears one of the starter outfits.
+  runner.Add("expect worn-look", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    auto* db = DataCore::DataBaseManager::Instance();
+    if (!ui || !db) return *why = "no coordinator", false;
+    const std::string want = db->GetArchivesFullItem(std::atoi(a.c_str()));
+    if (!want.empty() && ui->GetDataAllItem() == want) return true;
+    return *why = "the doll wears \"" + ui->GetDataAllItem() + "\", not look " + a, false;
+  });
+  runner.Add("expect starter-look", [](engine::testing::Driver&, const std::string&, std::string* why) {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!ui) return *why = "no coordinator", false;
+    for (const std::string& line : ui->DefaultItemLines())
+      if (line == ui->GetDataAllItem()) return true;
+    return *why = "the doll wears \"" + ui->GetDataAllItem() + "\", no starter outfit", false;
+  });
+  // expect placeholder NODE: NODE's picture is the saved looks' placeholder (yes|no).
+  runner.Add("expect placeholder", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    if (sp == std::string::npos) return *why = "expect placeholder takes NODE yes|no", false;
+    engine::Node* n = d.Find(a.substr(0, sp), why);
+    if (!n) return false;
+    auto* img = n->GetComponent<engine::Image>();
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    if (!img || !img->sprite || !ui) return *why = "'" + n->Path() + "' shows no picture", false;
+    const bool shown = ui->defaultArchiveTex && img->sprite->texture == ui->defaultArchiveTex;
+    if (shown == (a.substr(sp + 1) == "yes")) return true;
+    return *why = "'" + n->Path() + (shown ? "' shows the placeholder" : "' shows its own picture"), false;
+  });
+  // expect picture NODE PATH: NODE's image shows the packaged picture PATH (data-folder relative).
+  runner.Add("expect picture", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
+    const size_t sp = a.rfind(' ');
+    if (sp == std::string::npos) return *why = "expect picture takes NODE PATH", false;
+    engine::Node* n = d.Find(a.substr(0, sp), why);
+    if (!n) return false;
+    auto* img = n->GetComponent<engine::Image>();
+    const std::string want = a.substr(sp + 1);
+    const std::string got = img && img->sprite && img->sprite->texture ? img->sprite->texture->Name() : "";
+    if (got.size() >= want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0) return true;
+    return *why = "'" + n->Path() + "' shows \"" + got + "\"", false;
+  });
+  runner.Add("fail-writes", [](engine::testing::Driver&, const std::string& a, std::string* why) {
+    using engine::files::AtomicStep;
+    const std::pair<const char*, AtomicStep> steps[] = {{"none", AtomicStep::None}, {"open", AtomicStep::Open},
+                                                        {"write", AtomicStep::Write}, {"sync", AtomicStep::Sync},
+                                                        {"rename", AtomicStep::Rename}};
+    for (const auto& [name, step] : steps)
+      if (a == name) return engine::files::FailAtomicStepForTesting(step), true;
+    return *why = "fail-writes takes none, open, write, sync or rename", false;
   });
 }
 

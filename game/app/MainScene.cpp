@@ -18,6 +18,8 @@
 #include "engine/scene/World.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonRenderer.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -483,6 +485,21 @@ void BuildMainScene(engine::App& app, Session& session) {
   ui->highestParent = highestParent;
   ui->notiTxt = notiTxt;
   ui->fadeImg = fadeImg;
+  // Saved looks live in the profile; the worker's results settle each frame on the virtual clock.
+  ui->persistentDataPath = session.profileDir;
+  ui->settleArchiveWork = app.config().virtualClock;
+  // Scripted and test runs (the virtual clock) never write the player's picture folder: their
+  // album lives in the profile, which a script run without --profile makes and removes.
+  if (app.config().virtualClock) ui->picturesDir = engine::files::JoinPath(session.profileDir, "Pictures");
+  if (session.data) {
+    if (auto path = session.data->Resolve("Gallery/placeholder.png"); path && session.data->Exists("Gallery/placeholder.png")) {
+      if (auto px = engine::codec::DecodeFile(*path)) {
+        ui->defaultArchivePixels = std::make_shared<engine::Bitmap>(*px);
+        if (engine::Renderer* r = app.renderer()) ui->defaultArchiveTex = r->CreateTexture(*px, "Gallery/placeholder.png");
+      }
+    }
+    if (!ui->defaultArchiveTex) engine::log::Warn("the saved looks' placeholder Gallery/placeholder.png is missing or damaged; a failed snapshot saves no picture");
+  }
   if (session.data) {
     if (auto text = session.data->ReadText("Catalog/default_items.txt")) {
       // Damaged lines are dropped (and logged) here, so no start draws a garbage outfit.
@@ -523,6 +540,10 @@ void BuildMainScene(engine::App& app, Session& session) {
     if (auto* u = CoreUI::UIManager::Instance()) u->ShowInterAds();
   };
   session.services->isFullScreenAdShowing = [] { return OmbrelSDK::MediationManager::IsShowingAds; };
+  session.services->hasBGSelectionScreen = [] {
+    auto* u = CoreUI::UIManager::Instance();
+    return u && u->bgSelectionScr;
+  };
   session.services->isDropGiftPopupShowing = [] {
     auto* u = CoreUI::UIManager::Instance();
     return u && u->dropGiftPop && u->dropGiftPop->IsShowing();

@@ -9,6 +9,7 @@
 #include "game/system/DataBaseManager.h"
 #include "game/ui/manager/AssetsManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/popup/archive/ArchivePopup.h"
 #include "game/ui/popup/avatars/AvatarsPopup.h"
 #include "game/ui/popup/buy_item/BuyItemPopup.h"
 #include "game/ui/popup/confirm/ConfirmPopup.h"
@@ -18,6 +19,9 @@
 #include "game/ui/popup/ranking/RankingPopupController.h"
 #include "game/ui/popup/rate/RateView.h"
 #include "game/ui/popup/settings/SettingsPopupController.h"
+#include "game/ui/screen/archives/ArchivesScreen.h"
+#include "game/ui/screen/bg_selection/BGSelectionScreen.h"
+#include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/furniture/FurnitureScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
@@ -122,7 +126,13 @@ void UIManager::SpawnGameScreen(const std::string& tempCostumes) {
     player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::APPEARANCE);
   });
 }
-void UIManager::SpawnBGSelectionScreen() { SpawnWithoutController(*this, Group::Screens, "bgSelectionScr", false); }
+void UIManager::SpawnBGSelectionScreen() {
+  Ask(*this, Group::Screens, "bgSelectionScr", false, BindTo(bgSelectionScr, Group::Screens), [this] {
+    if (!bgSelectionScr) return;
+    bgSelectionScr->node().SetAsLastSibling();
+    bgSelectionScr->Show();
+  });
+}
 void UIManager::SpawnPKScreen() {
   Ask(*this, Group::Screens, "pkScr", false, BindTo(pkScr, Group::Screens), [this] {
     if (pkScr) pkScr->Show();
@@ -170,8 +180,10 @@ void UIManager::SpawnLeaderboardProgress(bool isShowNewCostumes) {
     leaderboardScr->Show(isShowNewCostumes);
   });
 }
-void UIManager::SpawnArchivePopup(int, std::shared_ptr<engine::Sprite>) {
-  SpawnWithoutController(*this, Group::Popups, "archivePop", true);
+void UIManager::SpawnArchivePopup(int id, std::shared_ptr<engine::Sprite> avatar) {
+  Ask(*this, Group::Popups, "archivePop", true, BindTo(archivePop, Group::Popups), [this, id, avatar] {
+    if (archivePop) archivePop->Show(id, avatar);
+  });
 }
 // The room screen, then the room's own content for that id; both shown once they exist.
 void UIManager::SpawnInsideRoomScreen(int id) {
@@ -210,7 +222,11 @@ void UIManager::SpawnSettingsPopup() {
     if (settingsPop) settingsPop->Show();
   });
 }
-void UIManager::SpawnArchivesScreen() { SpawnWithoutController(*this, Group::Screens, "archivesScr", true); }
+void UIManager::SpawnArchivesScreen() {
+  Ask(*this, Group::Screens, "archivesScr", true, BindTo(archivesScr, Group::Screens), [this] {
+    if (archivesScr) archivesScr->Show();
+  });
+}
 void UIManager::SpawnRandomThemeScreen() {
   ShowMrec(false);
   Ask(*this, Group::Screens, "randThemeScr", true, BindTo(randThemeScr, Group::Screens), [this] {
@@ -246,7 +262,11 @@ void UIManager::SpawnRateView() {
     ReloadBanner();
   });
 }
-void UIManager::SpawnCollectionScreen() { SpawnWithoutController(*this, Group::Screens, "collectionScr", true); }
+void UIManager::SpawnCollectionScreen() {
+  Ask(*this, Group::Screens, "collectionScr", true, BindTo(collectionScr, Group::Screens), [this] {
+    if (collectionScr) collectionScr->Show();
+  });
+}
 void UIManager::SpawnFurnitureScreen() {
   Ask(*this, Group::Screens, "furnitureScr", true, BindTo(furnitureScr, Group::Screens), [this] {
     if (furnitureScr) furnitureScr->Show();

@@ -106,6 +106,7 @@ void UIManager::Update() {
     // A screen built for the old shape lays itself out again (anchors do the rest).
     if ((before.x != UI_Width || before.y != UI_Height) && gameScr && gameScr->node().activeInHierarchy())
       gameScr->OnCanvasResized();
+    if (before.x != UI_Width || before.y != UI_Height) ResizeLooksScreens();
   }
   // Touch feedback: a burst and a tap sound where the primary pointer went down.
   auto* events = world().Get<engine::EventSystem>();
@@ -149,11 +150,6 @@ engine::Task UIManager::DelayTime(float time, Action act) {
 }
 
 // ---- the toast ----------------------------------------------------------------------------
-
-void UIManager::SaveToGallery(Action done) {
-  ShowNotification("Coming soon", 1.5f);
-  RunGuarded(done, "SaveToGallery callback");
-}
 
 void UIManager::TellSaveFailed() {
   engine::log::Warn("a write failed, so nothing was granted; telling the player");

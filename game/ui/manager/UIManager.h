@@ -25,8 +25,13 @@ class Canvas;
 struct Sprite;
 }  // namespace engine
 
+namespace engine {
+struct Bitmap;
+}
+
 namespace SimpleDoll {
 class CharacterController;
+struct ShotTexture;
 namespace Tool {
 struct ItemData;
 }
@@ -34,7 +39,12 @@ struct ItemData;
 
 namespace CoreUI {
 
+class ArchivePopup;
+class ArchivesScreen;
+class ArchiveWorker;
 class AvatarsPopup;
+class BGSelectionScreen;
+class CollectionScreen;
 class RateView;
 class BuyItemPopup;
 class ConfirmPopup;
@@ -123,6 +133,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   engine::Ref<InsideRoomScreen> insideRoomScr;
   engine::Ref<InsideRoom> insideRoom;  // the room's content while the player is in it
   engine::Ref<InsideRoomPopup> insideRoomPop;
+  engine::Ref<BGSelectionScreen> bgSelectionScr;
+  engine::Ref<ArchivesScreen> archivesScr;
+  engine::Ref<ArchivePopup> archivePop;
+  engine::Ref<CollectionScreen> collectionScr;
 
   // ---- opening screens and popups (UIManager.Spawn.cpp) ----
   // Whether the spawner can make this layout key at all (its builder is registered).
@@ -225,12 +239,48 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   }
   void ShowSnow();
   void HideSnow();
-  // The look as a photo in the device album; `done` runs when the save reports back. Until the
-  // photo studio lands it tells the player it is coming.
-  void SaveToGallery(Action done);
+
+  // ---- saved looks and photos (UIManager.Archives.cpp) ----
+  using Picture = std::shared_ptr<engine::Sprite>;
+  using SaveAct = std::function<void(bool ok)>;
+  static constexpr const char* ALBUM_NAME = "Pastelia";
+  static constexpr const char* SAVE_UNSUCCESSFUL = "Save Unsuccessful";
+  static constexpr const char* UNABLE_TO_SAVE = "Unable To Save";
+  static constexpr const char* SAVED_TO_LIBRARY = "Saved To Library";
+  // The per-application writable folder (the profile); set by the main scene.
+  std::string persistentDataPath;
+  // The pictures folder the album lives in; empty: PhotoAlbum::PicturesDir() at each save.
+  std::string picturesDir;
+  // Virtual clock: a frame first waits for the encodes and reads in flight, so a save lands on
+  // the next frame however fast the machine is.
+  bool settleArchiveWork = false;
+  engine::TexturePtr thumbnailTexture;               // the last thumbnail made
+  std::shared_ptr<const engine::Bitmap> defaultArchivePixels;  // the placeholder's pixels
+  std::string GetThumbnailPath(int id);
+  std::string GetScreenshotPath(int id);
+  void SaveToArchives(SaveAct act, int bgId);
+  void SavedToArchives(std::shared_ptr<const SimpleDoll::ShotTexture> tex, SaveAct act, int bgId);
+  // The picture scaled to exactly targetX x targetY (a copy at the same size when they match).
+  static engine::Bitmap Resize(const engine::Bitmap& source, int targetX, int targetY);
+  void DeleteArchiveFile(int id);
+  // Reads and decodes the file now (by content); the placeholder when it cannot.
+  Picture LoadSpriteByPath(const std::string& path);
+  // The same, read and decoded on the worker, at most `maxSide` pixels on a side; `done` runs on
+  // the main thread with the picture (the placeholder for a damaged file), unless `owner` expired.
+  void LoadSpriteByPathAsync(const std::string& path, int maxSide, std::weak_ptr<const void> owner,
+                             std::function<void(Picture)> done);
+  Picture DefaultArchivePicture() const;
+  // The look as a photo in the device album; `act` hears whether it was written.
+  void SaveToGallery(SaveAct act);
+  void SaveToGallery(Action done) {
+    SaveToGallery(SaveAct([done](bool) { RunGuarded(done, "SaveToGallery callback"); }));
+  }
+  // Saves, reads and encodes still running on the worker.
+  int ArchiveWorkInFlight() const;
+  // The studio, the gallery and the collection laid out again for a new canvas shape.
+  void ResizeLooksScreens();
 
   // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
-  using Picture = std::shared_ptr<engine::Sprite>;
   std::map<std::string, Picture> dicBackground;
   std::map<int, Picture> dicAvatars;
   AllBackgroundConfigData bgConfigData;
@@ -296,6 +346,13 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
 
  private:
   bool toldUnsaved_ = false;
+  std::shared_ptr<ArchiveWorker> archiveWorker_;
+  std::map<std::string, Picture> thumbCache_;  // decoded cell pictures by path
+  std::vector<std::string> thumbCacheOrder_;
+  ArchiveWorker& Worker();
+  void SettleArchiveWork();
+  void ForgetThumbnail(const std::string& path);
+  void TellSaved(const char* text, SaveAct act, bool ok);
   engine::Task FirstFrame();
   engine::Vec2 sizedFor_{0, 0};  // the output's pixel size the canvas sizes were made for
   engine::Task DelayFrames(int frame, Action act);

@@ -193,9 +193,8 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
       {"ConfirmPopup.reloadBanner", Set(confirmPop->reloadBanner)},
       {"GiftDropPopup.reloadBanner", Set(dropGiftPop->reloadBanner)},
       {"DailyBonusPopupController.reloadBanner", Set(dailyPop->reloadBanner)},
-      {"ConfirmPopup.deleteArchiveFile", Set(confirmPop->deleteArchiveFile),
-       "the archive files come with the archives screen; until then the record alone forgets the look"},
-      {"ConfirmPopup.reloadArchives", Set(confirmPop->reloadArchives), "the archives screen is not in the game yet"},
+      {"ConfirmPopup.deleteArchiveFile", Set(confirmPop->deleteArchiveFile)},
+      {"ConfirmPopup.reloadArchives", Set(confirmPop->reloadArchives)},
       {"AvatarsPopup.setSkipResumeAds", Set(avatarsPop->setSkipResumeAds),
        "a stand-in for tests: empty sets MediationManager::IsSkipResumeAds itself"},
       {"AvatarsPopup.isSkipResumeAds", Set(avatarsPop->isSkipResumeAds),
@@ -218,8 +217,13 @@ TEST(MainScene, EverySlotAControllerCallsIsSetByTheScene) {
       {"GameServices.reloadBanner", Set(services->reloadBanner)},
       {"GameServices.isDropGiftPopupShowing", Set(services->isDropGiftPopupShowing)},
       {"GameServices.isFullScreenAdShowing", Set(services->isFullScreenAdShowing)},
-      {"GameServices.hasBGSelectionScreen", Set(services->hasBGSelectionScreen),
-       "the background selection screen is not in the game yet: empty answers \"not made\""},
+      {"GameServices.hasBGSelectionScreen", Set(services->hasBGSelectionScreen)},
+      // The saved looks: the placeholder picture (pixels for a save, a texture for a card), the
+      // profile folder the thumbnails go to, and the album kept inside the test's profile.
+      {"UIManager.defaultArchiveTex", Set(ui->defaultArchiveTex)},
+      {"UIManager.defaultArchivePixels", Set(ui->defaultArchivePixels)},
+      {"UIManager.persistentDataPath", !ui->persistentDataPath.empty()},
+      {"UIManager.picturesDir", !ui->picturesDir.empty()},
       {"SoundManager.showingScreens", Set(sound->showingScreens)},
       // The service layer.
       {"CheckQC.initConsent", Set(qc->initConsent)},
