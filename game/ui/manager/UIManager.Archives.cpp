@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Bitmap.h"
@@ -20,7 +21,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
+#include "engine/storage/JpegText.h"
 #include "game/character/CharacterController.h"
+#include "game/character/OutfitCode.h"
 #include "game/character/ScreenShootCamera.h"
 #include "game/ombrel_sdk/SDKManager.h"
 #include "game/system/DataBaseManager.h"
@@ -28,6 +31,7 @@
 #include "game/ui/screen/bg_selection/BGSelectionScreen.h"
 #include "game/ui/screen/collection/CollectionScreen.h"
 #include "game/ui/screen/game/GameScreen.h"
+#include "game/ui/screen/game/tools/LookDrop.h"
 #include "game/ui/manager/UIManager.h"
 
 namespace CoreUI {
@@ -92,6 +96,15 @@ class ArchiveWorker {
 namespace {
 
 DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+
+// The JPEG with the look code in a comment segment (viewers skip it); the plain JPEG when there
+// is no code or the segment cannot be placed, since the picture matters more than its code.
+std::optional<std::string> WithLook(std::optional<std::string> jpeg, const std::string& code) {
+  if (!jpeg || code.empty()) return jpeg;
+  if (auto tagged = engine::codec::WithJpegText(*jpeg, LookDrop::kJpegKey, code)) return tagged;
+  engine::log::Warn("UIManager: the look code could not be put into the picture");
+  return jpeg;
+}
 
 std::string FolderIn(const std::string& root, const char* folder) {
   const std::string dir = engine::files::JoinPath(root.empty() ? std::string(".") : root, folder);
@@ -274,16 +287,18 @@ void UIManager::SavedToArchives(std::shared_ptr<const SimpleDoll::ShotTexture> t
   }
   thumbnailTexture = tex->texture;
   const std::string outfit = GetDataAllItem();
+  // The look rides in the picture, so the thumbnail dropped on the window wears it again.
+  const std::string code = player ? SimpleDoll::OutfitCode::Encode(player->combinedSkins, bgId) : std::string();
   const std::string path = GetThumbnailPath(id);
   engine::Ref<UIManager> self(this);
   // The record is written once the thumbnail is on disk: a failed write leaves no look without
   // a picture, and an edited look keeps what it had.
   // The worker gets the pixels only: the snapshot's texture must be released on this thread.
   auto pixels = std::make_shared<const engine::RgbBitmap>(tex->pixels);
-  Worker().Post([self, pixels, path, id, editing, bgId, outfit, act]() -> ArchiveWorker::Continuation {
+  Worker().Post([self, pixels, path, id, editing, bgId, outfit, code, act]() -> ArchiveWorker::Continuation {
     const engine::Bitmap source = engine::codec::FromRgb(pixels->rgb.data(), pixels->width, pixels->height);
     const engine::Bitmap rgba = Resize(source, pixels->width, pixels->height);
-    auto jpeg = engine::codec::EncodeJpeg(rgba);
+    auto jpeg = WithLook(engine::codec::EncodeJpeg(rgba), code);
     const bool written = jpeg && engine::files::WriteFileAtomic(path, *jpeg);
     if (!jpeg) engine::log::Warn("UIManager: archive {} could not be encoded", id);
     return [self, written, path, id, editing, bgId, outfit, act] {
@@ -339,10 +354,16 @@ void UIManager::SaveToGallery(SaveAct act) {
     const engine::PhotoAlbum album(self->picturesDir);
     // The pixels go to the worker; the snapshot's texture stays (and is released) here.
     auto pixels = std::make_shared<const engine::RgbBitmap>(std::move(shot->pixels));
-    self->Worker().Post([self, pixels, name, n, album, act]() -> ArchiveWorker::Continuation {
+    // The photo carries its look (and the studio's background while the studio shows).
+    const bool studio = self->bgSelectionScr && self->bgSelectionScr->node().activeInHierarchy();
+    const std::string code =
+        self->player ? SimpleDoll::OutfitCode::Encode(self->player->combinedSkins, studio ? self->selectedThemeId : -1)
+                     : std::string();
+    self->Worker().Post([self, pixels, name, n, album, code, act]() -> ArchiveWorker::Continuation {
       std::string path;
       try {
-        auto jpeg = engine::codec::EncodeJpeg(engine::codec::FromRgb(pixels->rgb.data(), pixels->width, pixels->height));
+        auto jpeg = WithLook(
+            engine::codec::EncodeJpeg(engine::codec::FromRgb(pixels->rgb.data(), pixels->width, pixels->height)), code);
         if (jpeg && !jpeg->empty()) path = album.Save(ALBUM_NAME, name, *jpeg);
         else engine::log::Warn("UIManager: the photo could not be encoded");
       } catch (const std::exception& e) {
