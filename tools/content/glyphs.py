@@ -165,13 +165,17 @@ def die(svg, x, y, s=1.0):
     _g(svg, x, y, s, d)
 
 
-def undo(svg, x, y, s=1.0):
+def undo(svg, x, y, s=1.0, fill=P.MINT, edge=P.TEAL, mirror=False):
+    """The turning-back arrow; mirrored, it points forward."""
     def d(g, lw):
         arc = "M34,50 H70 A24,24 0 0 1 70,98 H48"
-        g.path(arc, stroke=P.outline(P.TEAL), sw=lw + 16)
-        g.path(arc, stroke=P.MINT, sw=16)
         head = "M46,24 L18,50 L46,76 Z"
-        g.shape(head, P.MINT, line=lw, shade=False, stroke=P.outline(P.TEAL))
+        if mirror:
+            arc = "M86,50 H50 A24,24 0 0 0 50,98 H72"
+            head = "M74,24 L102,50 L74,76 Z"
+        g.path(arc, stroke=P.outline(edge), sw=lw + 16)
+        g.path(arc, stroke=fill, sw=16)
+        g.shape(head, fill, line=lw, shade=False, stroke=P.outline(edge))
     _g(svg, x, y, s, d)
 
 

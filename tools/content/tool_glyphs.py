@@ -1,30 +1,18 @@
 """Glyphs of the dress-up screen's player tools (step back and forward, look codes, search and
 the shuffle's locks), in the same 120 x 120 house style as glyphs.py."""
 import pastel as P
-from glyphs import _g, lock
+from glyphs import _g, lock, undo
 from pastel import circle, rrect
 
 
 def redo(svg, x, y, s=1.0):
-    """The undo arrow turned the other way: a step forward."""
-    def d(g, lw):
-        arc = "M86,50 H50 A24,24 0 0 0 50,98 H72"
-        g.path(arc, stroke=P.outline(P.VIOLET), sw=lw + 16)
-        g.path(arc, stroke=P.LILAC, sw=16)
-        head = "M74,24 L102,50 L74,76 Z"
-        g.shape(head, P.LILAC, line=lw, shade=False, stroke=P.outline(P.VIOLET))
-    _g(svg, x, y, s, d)
+    """The undo arrow turned the other way, in lilac: a step forward through the history."""
+    undo(svg, x, y, s, fill=P.LILAC, edge=P.VIOLET, mirror=True)
 
 
 def step_back(svg, x, y, s=1.0):
     """The undo arrow in lilac: a step back through the history (undo itself resets the look)."""
-    def d(g, lw):
-        arc = "M34,50 H70 A24,24 0 0 1 70,98 H48"
-        g.path(arc, stroke=P.outline(P.VIOLET), sw=lw + 16)
-        g.path(arc, stroke=P.LILAC, sw=16)
-        head = "M46,24 L18,50 L46,76 Z"
-        g.shape(head, P.LILAC, line=lw, shade=False, stroke=P.outline(P.VIOLET))
-    _g(svg, x, y, s, d)
+    undo(svg, x, y, s, fill=P.LILAC, edge=P.VIOLET)
 
 
 def copy_look(svg, x, y, s=1.0):
