@@ -24,61 +24,19 @@
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/archives/ArchivesScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::files::AtomicStep;
 
-fs::path DataDir() {
-  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
-  return PASTELIA_DATA_DIR;
-}
+fs::path DataDir() { return testsupport::PackagedDataDir(); }
 
-struct Scene {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-
-  Scene() {
-    static int n = 0;
-    profile = fs::temp_directory_path() / ("pastelia-looks-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.seed = 1;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = DataDir().string();
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~Scene() {
-    engine::files::FailAtomicStepForTesting(AtomicStep::None);
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      app->RunFrame();
-    }
-    return done();
-  }
-  // The home screen in view, the loading screen gone.
-  bool Ready() {
-    return RunUntil(
-        [] {
-          auto* u = CoreUI::UIManager::Instance();
-          return u && u->homeScr && u->loadingScr && !u->loadingScr->IsShowing() && !u->isFirstLoading;
-        },
-        20);
-  }
+struct Scene : testsupport::RealGame {
+  Scene() : RealGame("looks") {}
+  ~Scene() override { engine::files::FailAtomicStepForTesting(AtomicStep::None); }
+  bool Ready() { return HomeReady(); }
   // Runs a save to its report; nullopt when it never reported.
   std::optional<bool> Save(const std::function<void(CoreUI::UIManager::SaveAct)>& start) {
     auto result = std::make_shared<std::optional<bool>>();

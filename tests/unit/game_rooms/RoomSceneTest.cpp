@@ -20,49 +20,16 @@
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/inside_room/InsideRoom.h"
 #include "game/ui/screen/inside_room/InsideRoomScreen.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path DataDir() {
-  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
-  return PASTELIA_DATA_DIR;
-}
+fs::path DataDir() { return testsupport::PackagedDataDir(); }
 
-struct Scene {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-  Scene() {
-    profile = fs::temp_directory_path() / ("pastelia-rooms-scene-" + std::to_string(::getpid()));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.seed = 1;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = DataDir().string();
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~Scene() {
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      app->RunFrame();
-    }
-    return done();
-  }
-  void Run(double seconds) { RunUntil([] { return false; }, seconds); }
+struct Scene : testsupport::RealGame {
+  Scene() : RealGame("rooms-scene") {}
 };
 
 size_t LiveRooms(CoreUI::AssetsManager& am) {

@@ -40,61 +40,19 @@
 #include "game/ui/screen/game/drop_gift/GiftDropPopup.h"
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The packaged data, from this build's content unless PASTELIA_DATA_DIR points elsewhere.
-fs::path DataDir() {
-  if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
-  return PASTELIA_DATA_DIR;
-}
-bool HasPackagedData() { return fs::exists(DataDir() / "Doll" / "doll.skel.json"); }
+using testsupport::HasPackagedData;
+fs::path DataDir() { return testsupport::PackagedDataDir(); }
 #define REQUIRE_PACKAGED_DATA() \
   if (!HasPackagedData()) GTEST_SKIP() << "content is not part of this build: no packaged data in " << DataDir()
 
-// The program's start: the app headless on the virtual clock, the session booted on a fresh
-// profile with the packaged data, frames run until the main scene's home screen exists.
-struct RealScene {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-
-  RealScene() {
-    static int n = 0;
-    profile = fs::temp_directory_path() / ("pastelia-scene-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.seed = 1;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = DataDir().string();
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~RealScene() {
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
-  // Frames of 1/60 s until `done` holds; false when it never did within `seconds`.
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      app->RunFrame();
-    }
-    return done();
-  }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app->RunFrame();
-  }
-  engine::World& world() { return app->world(); }
+// The program's start, with the lookups the slot checks need.
+struct RealScene : testsupport::RealGame {
   template <typename T>
   T* Find(const char* path) {
     engine::Node* main = nullptr;
