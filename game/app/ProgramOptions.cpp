@@ -26,6 +26,8 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"debug", "", "the debug overlay on F1 (always on in a development build)"});
   cl.Add({"bench", "", "print frame-time figures when quitting"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});
+  cl.Add({"export-profile", "FILE", "write the whole profile (saved game, thumbnails) to FILE and exit"});
+  cl.Add({"import-profile", "FILE", "replace the profile with the backup FILE (the current one is kept aside) and exit"});
   return cl;
 }
 
