@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: run test bench deps configure build asan-test asan-game clean
+.PHONY: run test bench deps configure build asan-test asan-game clean fuzz soak
 
 deps:
 	@scripts/setup-deps
@@ -39,6 +39,17 @@ asan-game: deps
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
+
+# Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang, the
+# fuzz preset), seeded from the packaged data; FUZZ_SECONDS each, one after another (FUZZ_RUNS=N
+# stops at N executions instead; FUZZ_TARGETS picks some). Figures: build/fuzz/figures.txt.
+FUZZ_SECONDS ?= 3600
+fuzz: deps
+	@test -f build/release/data/checksums.txt || $(MAKE) --no-print-directory build PRESET=release
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	fuzz/make_corpus.sh build/release/data . build/fuzz/corpus
+	fuzz/run.sh build/fuzz/fuzz build/fuzz/corpus $(FUZZ_SECONDS) $(FUZZ_TARGETS) | tee build/fuzz/figures.txt
 
 clean:
 	rm -rf build
