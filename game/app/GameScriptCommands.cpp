@@ -2,13 +2,18 @@
 // for the dress-up scripts what a rewarded advertisement answers, keys, drags, a look's bonus,
 // the confirm popup and a battle look started straight on a theme.
 #include <SDL.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "engine/platform/Reachability.h"
+#include "engine/storage/Preferences.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "engine/testing/Driver.h"
@@ -48,6 +53,28 @@ std::string TopScreen() {
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
 
+  // ack KEY...: prints each key's stored number as "ack KEY=N ...". A value the store holds in
+  // memory has reached the disk, so the kill test counts a printed value as acknowledged.
+  runner.Add("ack", [store = prefs.get()](engine::testing::Driver&, const std::string& a, std::string* why) {
+    if (!store) {
+      *why = "no preference store";
+      return false;
+    }
+    std::istringstream keys(a);
+    std::string line = "ack", key;
+    while (keys >> key) line += " " + key + "=" + std::to_string(store->GetInt(key, 0));
+    std::cout << line << std::endl;
+    return true;
+  });
+  // memory LABEL: prints the heap in use and the resident size, for the soak's growth figures.
+  runner.Add("memory", [](engine::testing::Driver&, const std::string& a, std::string*) {
+    long pages = 0, residentPages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> residentPages;
+    const struct mallinfo2 heap = mallinfo2();
+    std::cout << "memory " << a << ": heap " << (heap.uordblks + heap.hblkhd) / 1024 << " KiB, rss "
+              << residentPages * (sysconf(_SC_PAGESIZE) / 1024) << " KiB" << std::endl;
+    return true;
+  });
   runner.Add("net", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
     auto* net = d.world().Get<engine::Reachability>();
     engine::NetOverride mode;
