@@ -4,7 +4,7 @@
 # damaged or foreign backup is refused with the current profile untouched; an import is refused
 # while a game runs on the profile, and an export taken then holds what the game had stored.
 set -uo pipefail
-prog="$1"; data="$2"
+prog="$(realpath "$1")"; data="$(realpath "$2")"
 work="$(mktemp -d)"; profile="$work/profile"
 bg=""
 trap '[ -n "$bg" ] && kill "$bg" 2>/dev/null; rm -rf "$work"' EXIT
@@ -73,6 +73,22 @@ done
 check "the refused imports left the store as it was" 'rows "$profile/prefs.sqlite" | cmp -s - "$work/rows.now"'
 check "the refused imports left the thumbnails as they were" 'thumbs "$profile" | cmp -s - "$work/thumbs.now"'
 check "the refused imports kept nothing aside" '! ls -d "$profile"/aside-* >/dev/null 2>&1'
+
+# A full disk (a file-size limit below the backup's size): the export fails with a message and
+# leaves the earlier backup whole and no partial file; an import that cannot write is refused
+# with the profile as it was.
+cp "$work/save.pastelia" "$work/keep.pastelia"
+(ulimit -f 8; "$prog" --profile "$profile" --export-profile "$work/keep.pastelia") > "$work/full.out" 2>&1; rc=$?
+check "an export onto a full disk fails with a message ($(tail -n 1 "$work/full.out"))" \
+  '[ $rc -eq 1 ] && grep -q "could not be written" "$work/full.out"'
+check "it leaves the earlier backup whole and no partial file" \
+  'cmp -s "$work/keep.pastelia" "$work/save.pastelia" && ! ls "$work"/keep.pastelia.part-* >/dev/null 2>&1'
+(ulimit -f 8; "$prog" --profile "$profile" --import-profile "$work/save.pastelia") > "$work/fullin.out" 2>&1; rc=$?
+check "an import onto a full disk is refused ($(tail -n 1 "$work/fullin.out"))" \
+  '[ $rc -eq 1 ] && grep -q "nothing was changed" "$work/fullin.out"'
+check "it leaves the store, the thumbnails and no staging folder behind" \
+  'rows "$profile/prefs.sqlite" | cmp -s - "$work/rows.now" && thumbs "$profile" | cmp -s - "$work/thumbs.now" &&
+   ! ls -d "$profile"/.import-* "$profile"/aside-* >/dev/null 2>&1'
 
 # A game running on the profile: an export works and holds its stored values, an import waits.
 "$prog" --headless --data "$data" --profile "$profile" --seed 1 --frames 100000000 > "$work/bg.out" 2>&1 &
