@@ -53,15 +53,16 @@ std::string TopScreen() {
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
 
-  // ack KEY...: prints each key's stored number as "ack KEY=N ...". A value the store holds in
-  // memory has reached the disk, so the kill test counts a printed value as acknowledged.
+  // ack KEY...: prints each key's stored number as "ack KEY=N ...". A value a persistent store
+  // holds in memory has reached the disk, so the kill test counts a printed value as
+  // acknowledged; a run on a memory-only store (nothing can be saved) prints "unsaved ..." instead.
   runner.Add("ack", [store = prefs.get()](engine::testing::Driver&, const std::string& a, std::string* why) {
     if (!store) {
       *why = "no preference store";
       return false;
     }
     std::istringstream keys(a);
-    std::string line = "ack", key;
+    std::string line = store->IsPersistent() ? "ack" : "unsaved", key;
     while (keys >> key) line += " " + key + "=" + std::to_string(store->GetInt(key, 0));
     std::cout << line << std::endl;
     return true;
