@@ -52,7 +52,8 @@ fuzz: deps
 	fuzz/run.sh build/fuzz/fuzz build/fuzz/corpus $(FUZZ_SECONDS) $(FUZZ_TARGETS) | tee build/fuzz/figures.txt
 
 # 1,000 scripted battles in one run (memory growth under 5 MiB), the same under AddressSanitizer
-# and LeakSanitizer (SOAK_ASAN_BATTLES of them), and 100 kills at random moments; figures in
+# and LeakSanitizer (SOAK_ASAN_BATTLES of them), 100 kills at random moments and the full-disk
+# sweep (file-size limits, and small tmpfs mounts where this user may mount); figures in
 # docs/robustness.md. Outside `make test`: it takes a quarter of an hour and more.
 SOAK_BATTLES ?= 1000
 SOAK_ASAN_BATTLES ?= 1000
@@ -60,6 +61,7 @@ SOAK_KILLS ?= 100
 soak: build
 	tests/soak/soak_battles.sh $(BUILD)/pastelia $(BUILD)/data $(SOAK_BATTLES)
 	tests/scripts/kill_random.sh $(BUILD)/pastelia $(BUILD)/data $(SOAK_KILLS)
+	tests/soak/full_disk_sweep.sh $(BUILD)/pastelia $(BUILD)/data
 	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
 	cmake --build build/asan -j $(JOBS) --target pastelia
 	ASAN_OPTIONS=detect_leaks=1 tests/soak/soak_battles.sh build/asan/pastelia $(BUILD)/data $(SOAK_ASAN_BATTLES)
