@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: run test bench deps configure build asan-test asan-game clean
+.PHONY: run test bench deps configure build asan-test asan-game clean fuzz soak
 
 deps:
 	@scripts/setup-deps
@@ -39,6 +39,32 @@ asan-game: deps
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
+
+# Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang, the
+# fuzz preset), seeded from the packaged data; FUZZ_SECONDS each, one after another (FUZZ_RUNS=N
+# stops at N executions instead; FUZZ_TARGETS picks some). Figures: build/fuzz/figures.txt.
+FUZZ_SECONDS ?= 3600
+fuzz: deps
+	@test -f build/release/data/checksums.txt || $(MAKE) --no-print-directory build PRESET=release
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	fuzz/make_corpus.sh build/release/data . build/fuzz/corpus
+	fuzz/run.sh build/fuzz/fuzz build/fuzz/corpus $(FUZZ_SECONDS) $(FUZZ_TARGETS) | tee build/fuzz/figures.txt
+
+# 1,000 scripted battles in one run (memory growth under 5 MiB), the same under AddressSanitizer
+# and LeakSanitizer (SOAK_ASAN_BATTLES of them), 100 kills at random moments and the full-disk
+# sweep (file-size limits, and small tmpfs mounts where this user may mount); figures in
+# docs/robustness.md. Outside `make test`: it takes a quarter of an hour and more.
+SOAK_BATTLES ?= 1000
+SOAK_ASAN_BATTLES ?= 1000
+SOAK_KILLS ?= 100
+soak: build
+	tests/soak/soak_battles.sh $(BUILD)/pastelia $(BUILD)/data $(SOAK_BATTLES)
+	tests/scripts/kill_random.sh $(BUILD)/pastelia $(BUILD)/data $(SOAK_KILLS)
+	tests/soak/full_disk_sweep.sh $(BUILD)/pastelia $(BUILD)/data
+	@test -f build/asan/build.ninja || cmake --preset asan -DPASTELIA_BUILD_CONTENT=OFF
+	cmake --build build/asan -j $(JOBS) --target pastelia
+	ASAN_OPTIONS=detect_leaks=1 tests/soak/soak_battles.sh build/asan/pastelia $(BUILD)/data $(SOAK_ASAN_BATTLES)
 
 clean:
 	rm -rf build

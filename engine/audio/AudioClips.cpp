@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -157,7 +158,9 @@ std::shared_ptr<const AudioClip> AudioClipCache::Load(const std::string& name) c
   const std::string base = dataDir_.empty() ? std::string(kFolder) : dataDir_ + "/" + kFolder;
   for (const char* ext : {".ogg", ".wav"}) {
     const std::string path = base + "/" + name + ext;
-    const auto bytes = ReadClipFile(path);
+    const auto bytes = read_ ? read_(std::string(kFolder) + "/" + name + ext) : ReadClipFile(path);
+    std::error_code ec;
+    if (!bytes && read_ && std::filesystem::is_regular_file(path, ec)) return nullptr;  // refused; the reader said why
     if (!bytes) continue;
     if (const std::string problem = CheckClip(*bytes); !problem.empty()) {
       log::Warn("audio: clip '{}' at {} does not decode: {}", name, path, problem);

@@ -6,7 +6,9 @@
 // file, or a file that does not decode, is logged once and answers null from then on, so a
 // sound played every tap does not flood the log. A file is checked before it reaches the
 // decoder (CheckClip), so a cut or damaged clip is refused with the reason, never half played.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,7 +39,14 @@ class AudioClipCache {
  public:
   static constexpr const char* kFolder = "Sounds";
 
-  explicit AudioClipCache(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+  // Reads a clip by its path inside the data folder ("Sounds/Tap.ogg"); nullopt when it is
+  // missing or refused. The program reads through the data folder, whose checksum list pins
+  // every packaged clip: a page CRC can be forged (fuzzing did), and a crafted Vorbis setup
+  // header past CheckClip makes libvorbis divide by zero. Empty: the file is read as it is.
+  using ClipReader = std::function<std::optional<std::string>(const std::string& relPath)>;
+
+  explicit AudioClipCache(std::string dataDir, ClipReader read = {})
+      : dataDir_(std::move(dataDir)), read_(std::move(read)) {}
   AudioClipCache(const AudioClipCache&) = delete;
   AudioClipCache& operator=(const AudioClipCache&) = delete;
 
@@ -61,6 +70,7 @@ class AudioClipCache {
   std::shared_ptr<const AudioClip> Load(const std::string& name) const;
 
   std::string dataDir_;
+  ClipReader read_;
   // Failed names are kept as null so they are tried, and logged, once.
   std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
 };

@@ -16,7 +16,7 @@ bool g_deviceTaken = false;
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-AudioSystem::AudioSystem(Options options, const Time& time) : time_(time), clips_(options.dataDir) {
+AudioSystem::AudioSystem(Options options, const Time& time) : time_(time), clips_(options.dataDir, options.read) {
   const int players = std::max(options.players, 0);
   players_.resize(static_cast<size_t>(players));
   if (g_deviceTaken) {

@@ -55,6 +55,7 @@ class AudioSystem {
     int players = 16;
     int frequency = 44100;
     int chunkSize = 1024;  // device buffer in sample frames: latency against underruns
+    AudioClipCache::ClipReader read;  // how clip files are read (empty: straight from dataDir)
   };
   enum class Kind : uint8_t { Effect, Music };
   enum class State : uint8_t { Free, Waiting, Playing };

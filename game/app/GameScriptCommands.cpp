@@ -2,10 +2,14 @@
 // for the dress-up scripts what a rewarded advertisement answers, keys, drags, a look's bonus,
 // the confirm popup and a battle look started straight on a theme.
 #include <SDL.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,10 +18,11 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/PhotoAlbum.h"
 #include "engine/platform/Reachability.h"
-#include "engine/storage/Files.h"
-#include "engine/storage/ImageCodec.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
+#include "engine/storage/Preferences.h"
 #include "engine/testing/Driver.h"
 #include "engine/testing/PreferenceCommands.h"
 #include "engine/testing/ScriptRunner.h"
@@ -61,6 +66,29 @@ void AddLooksScriptCommands(engine::testing::ScriptRunner& runner);
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);
 
+  // ack KEY...: prints each key's stored number as "ack KEY=N ...". A value a persistent store
+  // holds in memory has reached the disk, so the kill test counts a printed value as
+  // acknowledged; a run on a memory-only store (nothing can be saved) prints "unsaved ..." instead.
+  runner.Add("ack", [store = prefs.get()](engine::testing::Driver&, const std::string& a, std::string* why) {
+    if (!store) {
+      *why = "no preference store";
+      return false;
+    }
+    std::istringstream keys(a);
+    std::string line = store->IsPersistent() ? "ack" : "unsaved", key;
+    while (keys >> key) line += " " + key + "=" + std::to_string(store->GetInt(key, 0));
+    std::cout << line << std::endl;
+    return true;
+  });
+  // memory LABEL: prints the heap in use and the resident size, for the soak's growth figures.
+  runner.Add("memory", [](engine::testing::Driver&, const std::string& a, std::string*) {
+    long pages = 0, residentPages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> residentPages;
+    const struct mallinfo2 heap = mallinfo2();
+    std::cout << "memory " << a << ": heap " << (heap.uordblks + heap.hblkhd) / 1024 << " KiB, rss "
+              << residentPages * (sysconf(_SC_PAGESIZE) / 1024) << " KiB" << std::endl;
+    return true;
+  });
   runner.Add("net", [](engine::testing::Driver& d, const std::string& a, std::string* why) {
     auto* net = d.world().Get<engine::Reachability>();
     engine::NetOverride mode;

@@ -161,6 +161,14 @@ void OpenAudio(engine::World& world, Session& session) {
   if (session.audio) return;
   engine::AudioSystem::Options audio;
   audio.dataDir = session.data ? session.data->Root() : std::string();
+  // Through the data folder: a packaged clip whose bytes differ from its checksum never
+  // reaches the decoder.
+  if (const engine::DataFolder* data = session.data.get())
+    audio.read = [data](const std::string& rel) -> std::optional<std::string> {
+      if (!data->Exists(rel)) return std::nullopt;
+      auto bytes = data->ReadBytes(rel);
+      return bytes ? std::optional<std::string>(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+    };
   session.audio = std::make_unique<engine::AudioSystem>(audio, world.time);
   world.Provide<engine::AudioSystem>(session.audio.get());
   engine::AudioSystem* a = session.audio.get();

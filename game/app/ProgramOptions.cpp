@@ -27,6 +27,8 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"bench", "", "print frame-time figures when quitting"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});
   cl.Add({"look", "FILE", "open the dress-up screen wearing the look in a photo the game saved"});
+  cl.Add({"export-profile", "FILE", "write the whole profile (saved game, thumbnails) to FILE and exit"});
+  cl.Add({"import-profile", "FILE", "replace the profile with the backup FILE (the current one is kept aside) and exit"});
   return cl;
 }
 

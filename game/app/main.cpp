@@ -26,6 +26,7 @@
 #include "engine/testing/ScriptRunner.h"
 #include "game/app/Boot.h"
 #include "game/app/DesktopWindow.h"
+#include "game/app/ProfileTransfer.h"
 #include "game/app/ProgramOptions.h"
 
 namespace {
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
     std::printf("pastelia %s%s\n", PASTELIA_VERSION, game::kDevelopmentBuild ? " (development build)" : "");
     return 0;
   }
+  if (cl.Has("export-profile")) return game::ExportProfileTo(cl.Get("profile"), cl.Get("export-profile"));
+  if (cl.Has("import-profile")) return game::ImportProfileFrom(cl.Get("profile"), cl.Get("import-profile"));
   for (const std::string& flag : cl.UnusedGiven())
     engine::log::Info("--{} is accepted but not used yet", flag);
 

@@ -11,7 +11,7 @@ import zlib
 
 def main():
     data, out, files = sys.argv[1], sys.argv[2], sys.argv[3:]
-    lines = ["# CRC-32 and path of each packaged JPEG picture; the game refuses a read that differs."]
+    lines = ["# CRC-32 and path of each packaged JPEG picture and sound clip; the game refuses a read that differs."]
     for path in sorted(files):
         with open(path, "rb") as f:
             crc = zlib.crc32(f.read()) & 0xFFFFFFFF

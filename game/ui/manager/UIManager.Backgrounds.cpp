@@ -237,6 +237,8 @@ void UIManager::LoadCharacterAvatar(engine::Image* img, int id, Action act) {
 
 // ---- start-up preloading ------------------------------------------------------------------
 
+std::optional<AllBackgroundConfigData> ParseBackgroundConfig(const std::string& json) { return ParseConfig(json); }
+
 void UIManager::PreloadAvatar() {
   for (int id = 1; id <= kAvatarCount; ++id)
     LoadPackaged(*this, AvatarPath(id), [this, id](Picture p) { dicAvatars[id] = std::move(p); }, {});
