@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/app/FrameProbe.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawReplay.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
@@ -19,10 +21,15 @@
 
 namespace engine {
 
+struct App::ProbeTimes {
+  FrameSample s;
+};
+
 App::App(AppConfig config) : config_(std::move(config)) {
   if (config_.headless) {
     config_.virtualClock = true;
   }
+  if (config_.realClock) config_.virtualClock = false;
   if (config_.virtualClock) {
     auto vc = std::make_unique<VirtualClock>(config_.virtualUtcStart ? config_.virtualUtcStart
                                                                       : RealClock().UtcNow());
@@ -39,6 +46,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
 }
 
 App::~App() {
+  if (renderer_) renderer_->SetRecording(nullptr);
   // The scene goes first: its components may still hold textures of the renderer.
   world_.reset();
   text_.reset();
@@ -314,8 +322,25 @@ void App::PumpEvents() {
   }
 }
 
+void App::SetProbe(FrameProbe* probe) {
+  probe_ = probe;
+  if (probe_ && !replay_) replay_ = std::make_unique<DrawReplay>();
+  if (!probe_ && renderer_) renderer_->SetRecording(nullptr);
+  if (!sample_) sample_ = std::make_unique<ProbeTimes>();
+}
+
+namespace {
+double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
+
 void App::RunFrame(double virtualStep) {
   const auto start = std::chrono::steady_clock::now();
+  if (probe_) {
+    sample_->s = {};
+    probing_ = true;
+  }
   if (virtual_) virtual_->Advance(virtualStep);
   World& w = *world_;
   w.BeginFrame(clock_->Now());
@@ -324,11 +349,20 @@ void App::RunFrame(double virtualStep) {
   UpdateCursor();
   w.RunCoroutines();
   w.RunLateUpdate();
+  const auto updated = std::chrono::steady_clock::now();
   drewThisFrame_ = false;
-  if (config_.drawEveryFrame) DrawNow();
+  if (config_.drawEveryFrame || probe_) DrawNow();
   const auto end = std::chrono::steady_clock::now();
   lastFrameMs_ = std::chrono::duration<double, std::milli>(end - start).count();
   w.RunEndOfFrame();
+  if (probe_) {
+    probing_ = false;
+    FrameSample& s = sample_->s;
+    s.updateMs = MsBetween(start, updated) + MsBetween(end, std::chrono::steady_clock::now());
+    s.drew = drewThisFrame_;
+    if (probe_->labeler) s.label = probe_->labeler();
+    probe_->Add(s);
+  }
 
   // Pace a real-time window to the target rate; vsync is off by design.
   if (!virtual_ && config_.targetFrameRate > 0) {
@@ -343,6 +377,7 @@ void App::RunFrame(double virtualStep) {
 
 void App::DrawNow() {
   if (!renderer_) return;
+  if (probing_) return DrawProbed();
   DrawList list;
   world_->CollectDraw(list);
   renderer_->BeginFrame(config_.clearColor);
@@ -350,6 +385,47 @@ void App::DrawNow() {
   renderer_->FillOutsideView(config_.barColor);
   for (auto& hook : drawHooks_) hook();
   renderer_->EndFrame();
+  drewThisFrame_ = true;
+}
+
+// The same steps as DrawNow, each timed. SDL may queue draws until the frame is shown, so the
+// queue is flushed at each step's end: the rasterising is counted where it happens.
+void App::DrawProbed() {
+  using C = std::chrono::steady_clock;
+  FrameSample& s = sample_->s;
+  const auto t0 = C::now();
+  DrawList list;
+  world_->CollectDraw(list);
+  const auto t1 = C::now();
+  const bool replay = probe_->replay;
+  if (replay) {
+    replay_->Clear();
+    renderer_->SetRecording(replay_.get());
+  }
+  renderer_->BeginFrame(config_.clearColor);
+  renderer_->Submit(list);
+  renderer_->FillOutsideView(config_.barColor);
+  renderer_->SetRecording(nullptr);
+  SDL_RenderFlush(renderer_->Sdl());
+  const auto t2 = C::now();
+  // Drawn over ours: the picture is the same, so a window shows no difference.
+  if (replay && !replay_->Empty()) {
+    replay_->Play(renderer_->Sdl());
+    SDL_RenderFlush(renderer_->Sdl());
+    s.replayMs = std::max(1e-6, MsBetween(t2, C::now()));
+  }
+  const auto t3 = C::now();
+  for (auto& hook : drawHooks_) hook();
+  renderer_->EndFrame();
+  const auto t4 = C::now();
+  s.drawListMs = MsBetween(t0, t1);
+  s.rasterMs = MsBetween(t1, t2);
+  s.presentMs = MsBetween(t3, t4);
+  s.draws = static_cast<int>(list.commands.size());
+  const RenderStats& st = renderer_->Stats();
+  s.quads = st.quads;
+  s.rotated = st.rotated;
+  s.geometry = st.geometry;
   drewThisFrame_ = true;
 }
 

@@ -21,6 +21,8 @@ class Renderer;
 class TextCache;
 class EventSystem;
 class TweenManager;
+class FrameProbe;
+class DrawReplay;
 
 struct AppConfig {
   std::string title = "Pastelia";
@@ -28,7 +30,8 @@ struct AppConfig {
   int width = 0;   // 0: the renderer's default for the mode
   int height = 0;
   uint64_t seed = 0;          // 0: seeded from the clock
-  bool virtualClock = false;  // forced on when headless
+  bool virtualClock = false;  // forced on when headless, unless realClock
+  bool realClock = false;     // measuring: the real clock even headless or with a script
   int64_t virtualUtcStart = 0;  // 0: the real current UTC time
   int targetFrameRate = 60;
   bool drawEveryFrame = true;  // headless apps set this false
@@ -107,8 +110,14 @@ class App {
   // Milliseconds the last frame took from its start to the end of drawing.
   double LastFrameMs() const { return lastFrameMs_; }
 
+  // While set, every frame adds its figures to the probe, and every frame draws (headless
+  // too), each drawn frame also replayed through bare SDL calls when the probe asks for it.
+  void SetProbe(FrameProbe* probe);
+  FrameProbe* Probe() const { return probe_; }
+
  private:
   void PumpEvents();
+  void DrawProbed();
   void RefitCanvases();
   void HandleKey(const void* sdlKeyEvent);
   void NoteWindowedSize();
@@ -142,6 +151,11 @@ class App {
   double lastFrameMs_ = 0;
   double nextFrameAt_ = 0;
   bool drewThisFrame_ = false;
+  FrameProbe* probe_ = nullptr;
+  std::unique_ptr<DrawReplay> replay_;
+  bool probing_ = false;  // inside RunFrame with a probe: DrawNow fills sample_
+  struct ProbeTimes;
+  std::unique_ptr<ProbeTimes> sample_;
 };
 
 }  // namespace engine

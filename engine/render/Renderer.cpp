@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -224,6 +225,10 @@ void Renderer::FillOutsideView(Color bars) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, bars.R8(), bars.G8(), bars.B8(), 255);
   SDL_RenderFillRects(sdl_, rects, n);
+  if (Recording()) {
+    recording_->Clip(nullptr);
+    for (int i = 0; i < n; ++i) recording_->Fill({bars.R8(), bars.G8(), bars.B8(), 255}, rects[i], SDL_BLENDMODE_NONE);
+  }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
@@ -278,6 +283,7 @@ void Renderer::Clear(Color clear) {
   if (Dropping()) return;
   SDL_SetRenderDrawColor(sdl_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
   SDL_RenderClear(sdl_);
+  if (Recording()) recording_->ClearTarget(ToSdl(clear));
 }
 
 void Renderer::EndFrame() {
@@ -311,6 +317,7 @@ void Renderer::Submit(DrawList& list) {
     else DrawMesh(list, c);
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+  if (Recording()) recording_->Clip(nullptr);
   currentClip_ = -1;
   clipEmpty_ = false;
 }
@@ -321,6 +328,7 @@ void Renderer::SetClip(const DrawList& list, int clip) {
   if (clip < 0 || clip >= static_cast<int>(list.clips.size())) {
     currentClip_ = clip < 0 ? clip : -1;
     SDL_RenderSetClipRect(sdl_, nullptr);
+    if (Recording()) recording_->Clip(nullptr);
     return;
   }
   const Rect& r = list.clips[clip];
@@ -334,6 +342,7 @@ void Renderer::SetClip(const DrawList& list, int clip) {
   }
   const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(sdl_, &rect);
+  if (Recording()) recording_->Clip(&rect);
 }
 
 void Renderer::DrawQuad(const DrawCommand& c) {
@@ -360,6 +369,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       if (x1 <= x0 || y1 <= y0) return;
       const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
       SDL_RenderFillRect(sdl_, &r);
+      if (Recording()) recording_->Fill(sc, r);
       ++stats_.quads;
       return;
     }
@@ -368,6 +378,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     for (int i = 0; i < 4; ++i) v[i] = {ToPixel(m.Apply(corners[i])), sc, {0, 0}};
     static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
+    if (Recording()) recording_->Geometry(nullptr, v, 4, kIdx, 6);
     ++stats_.geometry;
     return;
   }
@@ -432,6 +443,8 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
+    if (Recording())
+      recording_->Copy(c.texture, src, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, sc, 0, flip);
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -453,6 +466,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     const int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, nullptr);
+    if (Recording()) recording_->Copy(c.texture, src, dst, sc, angle == 0 ? 1e-9 : angle, flip);
     SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++stats_.rotated;
     return;
@@ -472,6 +486,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   SDL_SetTextureAlphaMod(handle, 255);
   if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
+  if (Recording()) recording_->Geometry(c.texture, v, 4, kIdx, 6);
   ++stats_.geometry;
 }
 
@@ -504,6 +519,9 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   }
   SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                      static_cast<int>(c.indexCount));
+  if (Recording())
+    recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
+                         static_cast<int>(c.indexCount));
   ++stats_.geometry;
 }
 
@@ -622,6 +640,8 @@ TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
   }
   auto t = std::make_shared<Texture>(texture, w, h, std::move(name));
   t->SetOwner(life_);
+  if ((live_.size() & 1023) == 1023) std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+  live_.push_back(t);
   return t;
 }
 
@@ -782,6 +802,47 @@ void Renderer::PopTarget() {
   if (p.target) SDL_SetRenderTarget(sdl_, p.previous);
   ApplyView(p.saved);
   SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string Renderer::GroupOf(const std::string& name) {
+  // "kind:detail" names (text, snapshots...) count by kind; file paths by their folder.
+  if (const size_t colon = name.find(':'); colon != std::string::npos && name.find('/') == std::string::npos)
+    return name.substr(0, colon);
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) {
+    const size_t space = name.find(' ');
+    return space == std::string::npos ? name : name.substr(0, space);
+  }
+  const size_t before = slash == 0 ? std::string::npos : name.rfind('/', slash - 1);
+  return name.substr(before == std::string::npos ? 0 : before + 1, slash - (before == std::string::npos ? 0 : before + 1));
+}
+
+std::vector<TextureGroup> Renderer::TextureMemory() {
+  std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+  std::unordered_map<std::string, TextureGroup> by;
+  for (const auto& w : live_) {
+    const TexturePtr t = w.lock();
+    if (!t) continue;
+    TextureGroup& g = by[GroupOf(t->Name())];
+    ++g.count;
+    g.bytes += size_t(std::max(0, t->Width())) * size_t(std::max(0, t->Height())) * 4;
+  }
+  std::vector<TextureGroup> out;
+  for (auto& [name, g] : by) {
+    g.group = name.empty() ? "(unnamed)" : name;
+    out.push_back(g);
+  }
+  if (!tintLru_.empty()) out.push_back({"tinted and resized copies", tintLru_.size(), tintBytes_});
+  size_t outBytes = size_t(outW_) * size_t(outH_) * 4;
+  size_t outCount = 1;
+  if (frameTex_) outBytes *= 2, ++outCount;
+  out.push_back({"output", outCount, outBytes});
+  std::sort(out.begin(), out.end(), [](const TextureGroup& a, const TextureGroup& b) { return a.bytes > b.bytes; });
+  return out;
 }
 
 }  // namespace engine

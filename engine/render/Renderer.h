@@ -23,6 +23,14 @@
 namespace engine {
 
 class RenderTarget;
+class DrawReplay;
+
+// Live textures of one group (named by what made them), for the memory account.
+struct TextureGroup {
+  std::string group;
+  size_t count = 0;
+  size_t bytes = 0;  // 4 bytes a pixel
+};
 
 struct RendererSettings {
   bool headless = false;
@@ -114,6 +122,15 @@ class Renderer {
   size_t TintCacheBytes() const { return tintBytes_; }
   void ClearTintCache();
 
+  // ---- probe ---------------------------------------------------------------------------
+  // While set, the output pass's draws are also written to `replay` in their bare-SDL form.
+  void SetRecording(DrawReplay* replay) { recording_ = replay; }
+  // Every live texture this renderer made, by group, largest first; the tinted copies and the
+  // output's own buffers are groups of their own.
+  std::vector<TextureGroup> TextureMemory();
+  // The group a texture of this name counts under.
+  static std::string GroupOf(const std::string& textureName);
+
  private:
   Renderer() = default;
   struct View {
@@ -175,7 +192,10 @@ class Renderer {
   bool clipEmpty_ = false;
   std::vector<SDL_Vertex> scratch_;
   RenderStats stats_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // textures outliving us skip SDL calls
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  DrawReplay* recording_ = nullptr;
+  bool Recording() const { return recording_ && targets_.empty(); }
+  std::vector<std::weak_ptr<Texture>> live_;  // every texture made, for the memory account  // textures outliving us skip SDL calls
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;

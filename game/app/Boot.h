@@ -46,6 +46,9 @@ struct BootOptions {
   bool debugTools = false;  // --debug or a development build: F1's overlay in a window
 };
 
+// The screen shown on top (the loading screen while it covers everything); empty when none.
+std::string TopScreen();
+
 // What a running game holds for its whole run; destroyed before the App.
 class Session {
  public:

@@ -26,8 +26,6 @@
 
 namespace game {
 
-namespace {
-
 // The loading screen while it covers everything, else the last active screen of the screen
 // layer (the one drawn on top); empty when none shows.
 std::string TopScreen() {
@@ -42,8 +40,6 @@ std::string TopScreen() {
   }
   return {};
 }
-
-}  // namespace
 
 void Session::AddScriptCommands(engine::testing::ScriptRunner& runner) {
   if (prefs) engine::testing::AddPreferenceCommands(runner, *prefs);

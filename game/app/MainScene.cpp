@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
+#include "engine/app/FrameProbe.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
 #include "engine/audio/AudioSystem.h"
@@ -299,6 +300,7 @@ void BuildDebugTools(engine::App& app, Session& session) {
     }
     return out;
   };
+  a.memory = [r] { return engine::FrameProbe::MemoryText(r); };
   a.adButtons = {{"Reload banner (screen request)", [] {
                     if (auto* cb = OmbrelSDK::CollapsibleBannerManager::Instance()) cb->ReloadBanner();
                   }},
