@@ -49,7 +49,8 @@ double Percentile(std::vector<double> v, double q) {
 // The program with fixed arguments (nothing from outside goes into them), its output to a log.
 Run RunScenario(const std::string& script, const std::string& size) {
   Run run;
-  const fs::path dir = fs::temp_directory_path() / ("pastelia-screens-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("pastelia-screens-" + std::to_string(::getpid()) + "-" +
+                                                   fs::path(script).stem().string() + "-" + size);
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir / "profile", ec);

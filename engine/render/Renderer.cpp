@@ -393,6 +393,13 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     src = {0, 0, tex.Width(), tex.Height()};
   }
   if (src.w <= 0 || src.h <= 0) return;
+  if (tex.StoredSmaller()) {
+    // Regions are in the picture's own pixels; the kept pixels are fewer.
+    const float sx = float(tex.StoredWidth()) / float(tex.Width()), sy = float(tex.StoredHeight()) / float(tex.Height());
+    const int x0 = RoundPx(src.x * sx), y0 = RoundPx(src.y * sy);
+    const int x1 = RoundPx((src.x + src.w) * sx), y1 = RoundPx((src.y + src.h) * sy);
+    src = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  }
 
   // Columns of the linear part: the images of the rectangle's x and y axes.
   const float colXx = m.a, colXy = m.c, colYx = m.b, colYy = m.d;
@@ -473,7 +480,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   }
 
   // Shear (or a projected 3D turn): two textured triangles.
-  const float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
+  const float tw = static_cast<float>(tex.StoredWidth()), th = static_cast<float>(tex.StoredHeight());
   const float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
   SDL_Vertex v[4] = {
       {ToPixel(m.Apply({l.x, l.y + l.h})), sc, {u0, v0}},
@@ -512,6 +519,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     scratch_[i] = {ToPixel(d.pos), ToSdl(d.color * k), {d.uv.x, d.uv.y}};
   }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
+  if (c.texture && !handle) return;  // its pixels are not there yet
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
@@ -631,6 +639,13 @@ void Renderer::ClearTintCache() {
 }
 
 // ---- textures ------------------------------------------------------------------------------
+
+TexturePtr Renderer::PendingTexture(std::string name, int width, int height) {
+  auto t = std::make_shared<Texture>(nullptr, width, height, std::move(name));
+  t->SetOwner(life_);
+  live_.push_back(t);
+  return t;
+}
 
 TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
   if (!texture) return nullptr;
@@ -826,10 +841,10 @@ std::vector<TextureGroup> Renderer::TextureMemory() {
   std::unordered_map<std::string, TextureGroup> by;
   for (const auto& w : live_) {
     const TexturePtr t = w.lock();
-    if (!t) continue;
+    if (!t || !t->Handle()) continue;
     TextureGroup& g = by[GroupOf(t->Name())];
     ++g.count;
-    g.bytes += size_t(std::max(0, t->Width())) * size_t(std::max(0, t->Height())) * 4;
+    g.bytes += size_t(std::max(0, t->StoredWidth())) * size_t(std::max(0, t->StoredHeight())) * 4;
   }
   std::vector<TextureGroup> out;
   for (auto& [name, g] : by) {

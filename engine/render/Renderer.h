@@ -95,6 +95,9 @@ class Renderer {
   // Decodes by content (PNG or JPEG, checked first: codec::Inspect); null and one log line
   // naming the file on failure.
   TexturePtr LoadTexture(const std::string& path);
+  // A texture of that size whose pixels come later (Texture::TakePixelsFrom); it draws nothing
+  // until then.
+  TexturePtr PendingTexture(std::string name, int width, int height);
   // Takes ownership of a texture made on this renderer (null stays null).
   TexturePtr AdoptTexture(SDL_Texture* texture, std::string name);
 

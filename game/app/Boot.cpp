@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/Renderer.h"
@@ -46,6 +47,32 @@ void TellAboutTheOtherCopy(engine::App& app) {
     engine::log::Warn("could not show the already-running message: {}", SDL_GetError());
   else
     engine::log::Info("the player was told in a message box that another copy is running");
+}
+
+// The doll's atlas pages are the largest pictures the main scene needs at once: they decode on
+// workers from the start, the frame that builds the scene gets textures still empty, and one
+// page a frame is uploaded once decoded, behind the loading screen. On the virtual clock the
+// build waits for them instead, so scripted runs never see an empty page.
+void StartDecodingPages(engine::App& app, Session& session) {
+  if (!session.data || !session.data->Valid()) return;
+  std::vector<std::string> pages;
+  const std::string folder = engine::files::JoinPath(session.data->Root(), "Doll");
+  if (!engine::files::IsFolder(folder)) return;
+  for (const std::string& name : engine::files::ListFolder(folder))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+      if (auto path = session.data->Resolve("Doll/" + name)) pages.push_back(*path);
+  if (pages.empty()) return;
+  session.pagesAhead = std::make_shared<engine::DecodeAhead>();
+  // A window that shows the reference canvas at half size or less draws the doll at half its
+  // pages' size at most: the pages are kept at that size (a quarter of the memory).
+  engine::Renderer* r = app.renderer();
+  const int shrink = r && r->PixelsPerUnit() <= 0.5f ? 2 : 1;
+  session.pagesAhead->Start(pages, shrink);
+  if (app.config().virtualClock || !r) return;
+  std::weak_ptr<engine::DecodeAhead> ahead = session.pagesAhead;
+  app.world().AddFrameStep(engine::World::Phase::AfterEvents, "decoded pages", [ahead, r] {
+    if (auto a = ahead.lock()) a->Pump(*r);
+  });
 }
 }  // namespace
 
@@ -118,6 +145,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 
+  if (!options.demo) StartDecodingPages(app, *session);
   if (options.demo) BuildDemoScene(app, *session);
   else BuildStartScene(app, *session);
   return session;

@@ -12,6 +12,7 @@ class AudioSystem;
 class Preferences;
 class ProfileLock;
 class DataFolder;
+class DecodeAhead;
 class Reachability;
 class SkeletonData;
 namespace testing {
@@ -60,6 +61,8 @@ class Session {
   std::unique_ptr<engine::Preferences> prefs;
   std::unique_ptr<engine::DataFolder> data;
   std::unique_ptr<engine::Assets> assets;
+  // The doll's atlas pages, decoded on workers while the loading screen shows.
+  std::shared_ptr<engine::DecodeAhead> pagesAhead;
   std::unique_ptr<engine::Reachability> reachability;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;

@@ -12,6 +12,7 @@
 #include "engine/app/FrameProbe.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -146,8 +147,13 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
     return nullptr;
   }
   engine::Renderer* r = app.renderer();
-  return engine::SkeletonData::LoadFile(*path, [r](const std::string& png) -> engine::TexturePtr {
-    return r ? r->LoadTexture(png) : nullptr;
+  engine::DecodeAhead* ahead = session.pagesAhead.get();
+  // On the real clock the pages fill in on later frames, behind the loading screen.
+  const bool wait = app.config().virtualClock;
+  return engine::SkeletonData::LoadFile(*path, [r, ahead, wait](const std::string& png) -> engine::TexturePtr {
+    if (!r) return nullptr;
+    if (engine::TexturePtr t = ahead ? ahead->Promise(png, *r, wait) : nullptr) return t;
+    return r->LoadTexture(png);
   });
 }
 

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
       if (done) return;
       done = true;
       std::printf("first frame drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
-    });
+    }, false);
   }
 
   int exitCode = 0;
