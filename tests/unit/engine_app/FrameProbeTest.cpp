@@ -10,6 +10,8 @@
 
 #include "engine/app/App.h"
 #include "engine/app/FrameProbe.h"
+#include "engine/core/Bitmap.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Canvas.h"
 #include "engine/ui/Image.h"
 
@@ -103,6 +105,97 @@ TEST(FrameProbe, WritesOneLineAFrameThenTheSummaryAndTheAccount) {
   EXPECT_TRUE(account);
   std::filesystem::remove(path);
   EXPECT_FALSE(probe.Write("/nonexistent-folder/x/figures.tsv", app->renderer()));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A window-like app on the real clock that draws every frame unless nothing changed; no
+// sleeping between frames.
+std::unique_ptr<App> RealClockApp() {
+  AppConfig c;
+  c.headless = true;
+  c.realClock = true;
+  c.drawEveryFrame = true;
+  c.targetFrameRate = 0;
+  c.width = 90;
+  c.height = 160;
+  auto app = std::make_unique<App>(c);
+  if (!app->Init()) return nullptr;
+  return app;
+}
+
+TEST(UnchangedFrames, AreNotDrawnAgainUntilSomethingChanges) {
+  auto app = RealClockApp();
+  ASSERT_NE(app, nullptr);
+  Node* canvas = app->CreateCanvas("Canvas", 0);
+  Node* n = canvas->AddChild("box");
+  n->SetSizeDelta({300, 300});
+  auto* img = n->AddComponent<Image>();
+  img->color = Color::FromBytes(200, 40, 90);
+  FrameProbe probe;
+  app->SetProbe(&probe);
+  for (int i = 0; i < 4; ++i) app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), 3);
+  img->color = Color::FromBytes(10, 200, 90);  // a change: drawn once more
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), 4);
+  n->SetAnchoredPosition({5, 0});
+  app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), 4);
+  app->SetProbe(nullptr);
+  ASSERT_EQ(probe.Samples().size(), 7u);
+  EXPECT_TRUE(probe.Samples()[0].drew);
+  EXPECT_FALSE(probe.Samples()[1].drew);
+  EXPECT_TRUE(probe.Samples()[4].drew);
+  EXPECT_TRUE(probe.Samples()[6].drew);
+}
+
+TEST(UnchangedFrames, ANewPictureOrOneFilledInLaterIsAChange) {
+  auto app = RealClockApp();
+  ASSERT_NE(app, nullptr);
+  Node* canvas = app->CreateCanvas("Canvas", 0);
+  Node* n = canvas->AddChild("pic");
+  n->SetSizeDelta({300, 300});
+  auto* img = n->AddComponent<Image>();
+  Bitmap px;
+  px.Resize(4, 4);
+  img->sprite = Sprite::Whole(app->renderer()->CreateTexture(px, "a"));
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), 1);
+  // Another picture of the same size in the same place.
+  img->sprite = nullptr;
+  img->sprite = Sprite::Whole(app->renderer()->CreateTexture(px, "b"));
+  app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), 1);
+  // A picture filled in later changes too.
+  auto pending = app->renderer()->PendingTexture("later", 4, 4);
+  img->sprite = Sprite::Whole(pending);
+  app->RunFrame();
+  app->RunFrame();
+  const long long before = app->SkippedFrames();
+  auto made = app->renderer()->CreateTexture(px, "made");
+  pending->TakePixelsFrom(*made);
+  app->RunFrame();
+  EXPECT_EQ(app->SkippedFrames(), before);
+}
+
+TEST(UnchangedFrames, TheVirtualClockDrawsEveryFrame) {
+  AppConfig c;
+  c.headless = true;
+  c.drawEveryFrame = true;
+  c.width = 90;
+  c.height = 160;
+  App app(c);
+  ASSERT_TRUE(app.Init());
+  app.CreateCanvas("Canvas", 0)->AddChild("box")->AddComponent<Image>();
+  for (int i = 0; i < 3; ++i) app.RunFrame();
+  EXPECT_EQ(app.SkippedFrames(), 0);
 }
 
 }  // namespace
