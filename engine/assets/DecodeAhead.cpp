@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <semaphore>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -10,6 +11,15 @@
 #include "engine/storage/ImageCodec.h"
 
 namespace engine {
+
+namespace {
+// Two decodes at a time: each holds its decoded picture and one copy at once, so more in
+// parallel would raise the peak memory more than it shortens the wait.
+std::counting_semaphore<2>& Decoders() {
+  static std::counting_semaphore<2> s(2);
+  return s;
+}
+}  // namespace
 
 DecodeAhead::~DecodeAhead() {
   for (auto& [path, f] : pending_)
@@ -32,17 +42,32 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink) {
     }
     pending_[path] = std::async(std::launch::async, [path, shrink]() -> Picture {
       Picture p;
-      const auto bytes = files::ReadFile(path, true);
-      SDL_Surface* s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;
+      Decoders().acquire();
+      struct Release {
+        ~Release() { Decoders().release(); }
+      } release;
+      SDL_Surface* s = nullptr;
+      {
+        const auto bytes = files::ReadFile(path, true);
+        s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;
+      }
       if (!s) return p;
       p.width = s->w;
       p.height = s->h;
-      if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      // A picture kept smaller is halved straight from what the decoder made: no full-size copy.
+      int left = shrink;
+      if (shrink >= 2 && s->format->BytesPerPixel == 4 && s->w >= 2 && s->h >= 2) {
+        left = shrink / 2;
+        SDL_Surface* half = Halve(s);
+        SDL_FreeSurface(s);
+        s = half;
+      }
+      if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
         s = c;
       }
-      for (int k = shrink; s && k >= 2 && s->w >= 2 && s->h >= 2; k /= 2) {
+      for (int k = left; s && k >= 2 && s->w >= 2 && s->h >= 2; k /= 2) {
         SDL_Surface* half = Halve(s);
         SDL_FreeSurface(s);
         s = half;
@@ -56,13 +81,21 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink) {
 SDL_Surface* DecodeAhead::Halve(SDL_Surface* src) {
   const int w = src->w / 2, h = src->h / 2;
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!dst || SDL_LockSurface(src) != 0) return dst;
+  if (!dst || src->format->BytesPerPixel != 4 || SDL_LockSurface(src) != 0) return dst;
+  // Any 32-bit layout in, ARGB out; a layout without alpha counts as opaque.
+  const SDL_PixelFormat* f = src->format;
+  const bool hasAlpha = f->Amask != 0;
+  auto argb = [f, hasAlpha](Uint32 p) -> Uint32 {
+    const Uint32 a = hasAlpha ? (p & f->Amask) >> f->Ashift : 255;
+    return (a << 24) | (((p & f->Rmask) >> f->Rshift) << 16) | (((p & f->Gmask) >> f->Gshift) << 8) |
+           ((p & f->Bmask) >> f->Bshift);
+  };
   for (int y = 0; y < h; ++y) {
     const auto* r0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + size_t(2 * y) * src->pitch);
     const auto* r1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + size_t(2 * y + 1) * src->pitch);
     auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + size_t(y) * dst->pitch);
     for (int x = 0; x < w; ++x) {
-      const Uint32 px[4] = {r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]};
+      const Uint32 px[4] = {argb(r0[2 * x]), argb(r0[2 * x + 1]), argb(r1[2 * x]), argb(r1[2 * x + 1])};
       Uint32 a = 0, r = 0, g = 0, b = 0;
       for (Uint32 p : px) {
         const Uint32 pa = p >> 24;

@@ -3,6 +3,7 @@
 // back to the usual load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -104,6 +105,18 @@ TEST(DecodeAhead, HalvingWeighsColoursByAlpha) {
   EXPECT_EQ(got & 0xFFFF, 0u);
   SDL_FreeSurface(half);
   SDL_FreeSurface(s);
+
+  // Straight from a decoder's byte order (R, G, B, A): the same result in ARGB.
+  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(rgba, nullptr);
+  auto* bytes = static_cast<Uint8*>(rgba->pixels);
+  std::fill(bytes, bytes + rgba->pitch * 2, Uint8(0));
+  bytes[0] = 255, bytes[3] = 255;  // the top-left pixel: opaque red
+  half = DecodeAhead::Halve(rgba);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(static_cast<Uint32*>(half->pixels)[0], 0x40FF0000u);
+  SDL_FreeSurface(half);
+  SDL_FreeSurface(rgba);
 }
 
 }  // namespace
