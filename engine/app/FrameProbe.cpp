@@ -31,6 +31,8 @@ ProcessMemory ReadProcessMemory() {
 
 void FrameProbe::Add(FrameSample s) {
   if (s.label.empty()) s.label = "-";
+  // Read after the frame's timing ended: where in a run the peak is reached.
+  if (!s.peakBytes) s.peakBytes = ReadProcessMemory().peak;
   samples_.push_back(std::move(s));
 }
 
@@ -162,13 +164,13 @@ std::string FrameProbe::MemoryText(Renderer* renderer) {
 
 bool FrameProbe::Write(const std::string& path, Renderer* renderer) const {
   std::ostringstream o;
-  o << "# frame\tlabel\tdrew\tupdate_ms\tdraw_list_ms\traster_ms\tpresent_ms\tbare_sdl_ms\tdraws\tquads\trotated\tgeometry\n";
+  o << "# frame\tlabel\tdrew\tupdate_ms\tdraw_list_ms\traster_ms\tpresent_ms\tbare_sdl_ms\tdraws\tquads\trotated\tgeometry\tpeak_mb\n";
   char line[512];
   for (size_t i = 0; i < samples_.size(); ++i) {
     const FrameSample& s = samples_[i];
-    std::snprintf(line, sizeof line, "%zu\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%d\t%d\n", i, s.label.c_str(),
-                  s.drew ? 1 : 0, s.updateMs, s.drawListMs, s.rasterMs, s.presentMs, s.replayMs, s.draws, s.quads,
-                  s.rotated, s.geometry);
+    std::snprintf(line, sizeof line, "%zu\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%d\t%d\t%.1f\n", i,
+                  s.label.c_str(), s.drew ? 1 : 0, s.updateMs, s.drawListMs, s.rasterMs, s.presentMs, s.replayMs, s.draws,
+                  s.quads, s.rotated, s.geometry, double(s.peakBytes) / (1024.0 * 1024.0));
     o << line;
   }
   auto commented = [&o](const std::string& text) {
