@@ -27,7 +27,7 @@ DecodeAhead::~DecodeAhead() {
       if (SDL_Surface* s = f.get().surface) SDL_FreeSurface(s);
 }
 
-void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink) {
+void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink, bool urgent) {
   for (const std::string& path : paths) {
     if (pending_.count(path)) continue;
     // A PNG says its size in its first chunk: enough to promise a texture before decoding.
@@ -40,12 +40,15 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink) {
       };
       if (be(16) > 0 && be(20) > 0) sizes_[path] = {be(16), be(20)};
     }
-    pending_[path] = std::async(std::launch::async, [path, shrink]() -> Picture {
+    pending_[path] = std::async(std::launch::async, [path, shrink, urgent]() -> Picture {
       Picture p;
-      Decoders().acquire();
+      if (!urgent) Decoders().acquire();
       struct Release {
-        ~Release() { Decoders().release(); }
-      } release;
+        bool held;
+        ~Release() {
+          if (held) Decoders().release();
+        }
+      } release{!urgent};
       SDL_Surface* s = nullptr;
       {
         const auto bytes = files::ReadFile(path, true);

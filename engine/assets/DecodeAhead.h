@@ -28,7 +28,8 @@ class DecodeAhead {
   // Starts decoding each file (read whole and checked, as any picture) on a worker of its own.
   // With `shrink` 2 the picture is kept at half its width and height (each kept pixel the
   // alpha-weighted mean of four), for pictures only ever drawn at half size or less.
-  void Start(const std::vector<std::string>& paths, int shrink = 1);
+  // `urgent` pictures, needed first, do not queue behind the others for a decoder.
+  void Start(const std::vector<std::string>& paths, int shrink = 1, bool urgent = false);
   // Every picture started has been decoded (or has failed).
   bool Done() const;
   struct Picture {

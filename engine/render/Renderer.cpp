@@ -725,6 +725,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 }  // namespace
 
 TexturePtr Renderer::LoadTexture(const std::string& path) {
+  if (loadAhead_)
+    if (TexturePtr t = loadAhead_(path)) return t;
   // Read whole and checked before decoding: a cut or forged file is refused, not decoded.
   const auto bytes = ReadWhole(path);
   SDL_Surface* s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;

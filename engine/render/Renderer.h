@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ class Renderer {
   // Decodes by content (PNG or JPEG, checked first: codec::Inspect); null and one log line
   // naming the file on failure.
   TexturePtr LoadTexture(const std::string& path);
+  // Asked first by LoadTexture: a texture made elsewhere for this path (decoded ahead), or null
+  // to load it here.
+  void SetLoadAhead(std::function<TexturePtr(const std::string& path)> ahead) { loadAhead_ = std::move(ahead); }
   // A texture of that size whose pixels come later (Texture::TakePixelsFrom); it draws nothing
   // until then.
   TexturePtr PendingTexture(std::string name, int width, int height);
@@ -197,6 +201,7 @@ class Renderer {
   RenderStats stats_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   DrawReplay* recording_ = nullptr;
+  std::function<TexturePtr(const std::string&)> loadAhead_;
   bool Recording() const { return recording_ && targets_.empty(); }
   std::vector<std::weak_ptr<Texture>> live_;  // every texture made, for the memory account  // textures outliving us skip SDL calls
 

@@ -55,21 +55,35 @@ void TellAboutTheOtherCopy(engine::App& app) {
 // build waits for them instead, so scripted runs never see an empty page.
 void StartDecodingPages(engine::App& app, Session& session) {
   if (!session.data || !session.data->Valid()) return;
-  std::vector<std::string> pages;
+  // The loading screen's and the transition's full-screen pictures are built with the main
+  // scene too, the two largest of the interface kit.
+  std::vector<std::string> kit, pages;
+  for (const char* name : {"UI/loading.png", "UI/transition_strip.png"})
+    if (session.data->Exists(name))
+      if (auto path = session.data->Resolve(name)) kit.push_back(*path);
   const std::string folder = engine::files::JoinPath(session.data->Root(), "Doll");
-  if (!engine::files::IsFolder(folder)) return;
-  for (const std::string& name : engine::files::ListFolder(folder))
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-      if (auto path = session.data->Resolve("Doll/" + name)) pages.push_back(*path);
-  if (pages.empty()) return;
+  if (engine::files::IsFolder(folder))
+    for (const std::string& name : engine::files::ListFolder(folder))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        if (auto path = session.data->Resolve("Doll/" + name)) pages.push_back(*path);
+  if (pages.empty() && kit.empty()) return;
   session.pagesAhead = std::make_shared<engine::DecodeAhead>();
-  // A window that shows the reference canvas at half size or less draws the doll at half its
-  // pages' size at most: the pages are kept at that size (a quarter of the memory).
+  // A window that shows the reference canvas at half size or less draws the doll and these
+  // full-screen pictures at half their size at most: they are kept at that size (a quarter of
+  // the memory).
   engine::Renderer* r = app.renderer();
   const int shrink = r && r->PixelsPerUnit() <= 0.5f ? 2 : 1;
+  session.pagesAhead->Start(kit, shrink, true);  // the build waits for these: first
   session.pagesAhead->Start(pages, shrink);
-  if (app.config().virtualClock || !r) return;
   std::weak_ptr<engine::DecodeAhead> ahead = session.pagesAhead;
+  // Pictures loaded the usual way (the interface kit) wait for their decode when it was begun
+  // here; the doll's pages are promised instead (see LoadDoll).
+  if (r)
+    r->SetLoadAhead([ahead, r](const std::string& path) -> engine::TexturePtr {
+      auto a = ahead.lock();
+      return a ? a->Promise(path, *r, true) : nullptr;
+    });
+  if (app.config().virtualClock || !r) return;
   app.world().AddFrameStep(engine::World::Phase::AfterEvents, "decoded pages", [ahead, r] {
     if (auto a = ahead.lock()) a->Pump(*r);
   });
