@@ -37,6 +37,8 @@ asan-game: deps
 	  -R '^(game_shell|game_ui_general|game_record|game_collapsible_banner|game_native_ads)\.'
 
 # Every benchmark binary, one after another, on a quiet machine (see docs/performance.md).
+# bench_screens runs the program itself on the real screens at both sizes and closes with each
+# figure against its target and beside the bare-SDL replay of the same draws.
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
 

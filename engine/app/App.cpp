@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/app/FrameProbe.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawReplay.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
@@ -19,10 +21,15 @@
 
 namespace engine {
 
+struct App::ProbeTimes {
+  FrameSample s;
+};
+
 App::App(AppConfig config) : config_(std::move(config)) {
   if (config_.headless) {
     config_.virtualClock = true;
   }
+  if (config_.realClock) config_.virtualClock = false;
   if (config_.virtualClock) {
     auto vc = std::make_unique<VirtualClock>(config_.virtualUtcStart ? config_.virtualUtcStart
                                                                       : RealClock().UtcNow());
@@ -39,6 +46,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
 }
 
 App::~App() {
+  if (renderer_) renderer_->SetRecording(nullptr);
   // The scene goes first: its components may still hold textures of the renderer.
   world_.reset();
   text_.reset();
@@ -80,6 +88,8 @@ bool App::Init() {
   sdlStarted_ = true;
   RendererSettings rs;
   rs.headless = config_.headless;
+  // Scripted runs in a window step the virtual clock as fast as they can: no vsync there.
+  rs.vsync = config_.vsync && !config_.headless && !config_.virtualClock;
   rs.title = config_.title;
   if (config_.width > 0 && config_.height > 0) {
     rs.width = config_.width;
@@ -264,7 +274,11 @@ void App::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT: RequestQuit(0); break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          lastDrawn_ = 0;  // the window's picture may be gone: draw it again
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          lastDrawn_ = 0;
           renderer_->HandleResize();
           RefitCanvases();
           NoteWindowedSize();
@@ -326,8 +340,25 @@ void App::PumpEvents() {
   }
 }
 
+void App::SetProbe(FrameProbe* probe) {
+  probe_ = probe;
+  if (probe_ && !replay_) replay_ = std::make_unique<DrawReplay>();
+  if (!probe_ && renderer_) renderer_->SetRecording(nullptr);
+  if (!sample_) sample_ = std::make_unique<ProbeTimes>();
+}
+
+namespace {
+double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
+
 void App::RunFrame(double virtualStep) {
   const auto start = std::chrono::steady_clock::now();
+  if (probe_) {
+    sample_->s = {};
+    probing_ = true;
+  }
   if (virtual_) virtual_->Advance(virtualStep);
   World& w = *world_;
   w.BeginFrame(clock_->Now());
@@ -336,11 +367,42 @@ void App::RunFrame(double virtualStep) {
   UpdateCursor();
   w.RunCoroutines();
   w.RunLateUpdate();
+  const auto updated = std::chrono::steady_clock::now();
   drewThisFrame_ = false;
-  if (config_.drawEveryFrame) DrawNow();
+  if (config_.drawEveryFrame || probe_) {
+    if (renderer_ && !virtual_ && config_.skipUnchangedFrames && drawingHooks_ == 0) {
+      // The list is built anyway; drawing it again would give the picture the window shows.
+      const auto t0 = std::chrono::steady_clock::now();
+      DrawList list;
+      world_->CollectDraw(list);
+      const uint64_t print = Fingerprint(list);
+      const double collectMs = MsBetween(t0, std::chrono::steady_clock::now());
+      if (print != 0 && print == lastDrawn_) {
+        ++skippedFrames_;
+        if (probe_) {
+          sample_->s.drawListMs = collectMs;
+          sample_->s.draws = static_cast<int>(list.commands.size());
+        }
+      } else {
+        if (probe_) DrawProbed(list, collectMs);
+        else DrawCollected(list);
+        lastDrawn_ = print;
+      }
+    } else {
+      DrawNow();
+    }
+  }
   const auto end = std::chrono::steady_clock::now();
   lastFrameMs_ = std::chrono::duration<double, std::milli>(end - start).count();
   w.RunEndOfFrame();
+  if (probe_) {
+    probing_ = false;
+    FrameSample& s = sample_->s;
+    s.updateMs = MsBetween(start, updated) + MsBetween(end, std::chrono::steady_clock::now());
+    s.drew = drewThisFrame_;
+    if (probe_->labeler) s.label = probe_->labeler();
+    probe_->Add(s);
+  }
 
   // Pace a real-time window to the target rate; vsync is off by design.
   if (!virtual_ && config_.targetFrameRate > 0) {
@@ -355,14 +417,101 @@ void App::RunFrame(double virtualStep) {
 
 void App::DrawNow() {
   if (!renderer_) return;
+  lastDrawn_ = 0;  // a picture drawn out of turn (a screenshot) is not the frame's
+  const auto t0 = std::chrono::steady_clock::now();
   DrawList list;
   world_->CollectDraw(list);
+  if (probing_) return DrawProbed(list, MsBetween(t0, std::chrono::steady_clock::now()));
+  DrawCollected(list);
+}
+
+void App::DrawCollected(DrawList& list) {
   renderer_->BeginFrame(config_.clearColor);
   renderer_->Submit(list);
   renderer_->FillOutsideView(config_.barColor);
   for (auto& hook : drawHooks_) hook();
   renderer_->EndFrame();
   drewThisFrame_ = true;
+}
+
+// The same steps as DrawNow, each timed. SDL may queue draws until the frame is shown, so the
+// queue is flushed at each step's end: the rasterising is counted where it happens.
+void App::DrawProbed(DrawList& list, double collectMs) {
+  using C = std::chrono::steady_clock;
+  FrameSample& s = sample_->s;
+  const auto t1 = C::now();
+  const bool replay = probe_->replay;
+  if (replay) {
+    replay_->Clear();
+    renderer_->SetRecording(replay_.get());
+  }
+  renderer_->BeginFrame(config_.clearColor);
+  renderer_->Submit(list);
+  renderer_->FillOutsideView(config_.barColor);
+  renderer_->SetRecording(nullptr);
+  SDL_RenderFlush(renderer_->Sdl());
+  const auto t2 = C::now();
+  // Drawn over ours: the picture is the same, so a window shows no difference.
+  if (replay && !replay_->Empty()) {
+    replay_->Play(renderer_->Sdl());
+    SDL_RenderFlush(renderer_->Sdl());
+    s.replayMs = std::max(1e-6, MsBetween(t2, C::now()));
+  }
+  const auto t3 = C::now();
+  for (auto& hook : drawHooks_) hook();
+  renderer_->EndFrame();
+  const auto t4 = C::now();
+  s.drawListMs = collectMs;
+  s.rasterMs = MsBetween(t1, t2);
+  s.presentMs = MsBetween(t3, t4);
+  s.draws = static_cast<int>(list.commands.size());
+  const RenderStats& st = renderer_->Stats();
+  s.quads = st.quads;
+  s.rotated = st.rotated;
+  s.geometry = st.geometry;
+  drewThisFrame_ = true;
+}
+
+namespace {
+// FNV-1a over raw bytes; the fields hashed are plain numbers.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+}  // namespace
+
+uint64_t App::Fingerprint(const DrawList& list) const {
+  Fnv f;
+  f.Value(renderer_->PixelWidth());
+  f.Value(renderer_->PixelHeight());
+  f.Value(canvasSize_);
+  for (const DrawCommand& c : list.commands) {
+    if (c.texture && !c.texture->FixedPixels()) return 0;
+    const uint64_t tex = c.texture ? c.texture->Serial() : 0;
+    f.Value(tex);
+    f.Value(c.kind);
+    f.Value(c.sortKey);
+    f.Value(c.clip);
+    f.Value(c.color);
+    f.Value(c.transform);
+    f.Value(c.local);
+    f.Value(c.src);
+    f.Value(c.firstVertex);
+    f.Value(c.vertexCount);
+    f.Value(c.firstIndex);
+    f.Value(c.indexCount);
+  }
+  if (!list.vertices.empty()) f.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
+  if (!list.indices.empty()) f.Bytes(list.indices.data(), list.indices.size() * sizeof(int));
+  if (!list.clips.empty()) f.Bytes(list.clips.data(), list.clips.size() * sizeof(Rect));
+  return f.h == 0 ? 1 : f.h;
 }
 
 bool App::Screenshot(const std::string& pngPath) {

@@ -21,6 +21,8 @@ class Renderer;
 class TextCache;
 class EventSystem;
 class TweenManager;
+class FrameProbe;
+class DrawReplay;
 
 struct AppConfig {
   std::string title = "Pastelia";
@@ -28,10 +30,17 @@ struct AppConfig {
   int width = 0;   // 0: the renderer's default for the mode
   int height = 0;
   uint64_t seed = 0;          // 0: seeded from the clock
-  bool virtualClock = false;  // forced on when headless
+  bool virtualClock = false;  // forced on when headless, unless realClock
+  bool realClock = false;     // measuring: the real clock even headless or with a script
   int64_t virtualUtcStart = 0;  // 0: the real current UTC time
   int targetFrameRate = 60;
   bool drawEveryFrame = true;  // headless apps set this false
+  // On the real clock, a frame whose draw list is the same as the last one drawn is not drawn
+  // again (the window keeps showing it): an idle screen costs its update and draw list only.
+  bool skipUnchangedFrames = true;
+  // On the real clock in a window, presenting waits for the display (vsync); the frame loop
+  // also sleeps to the target rate where the display does not wait.
+  bool vsync = true;
   Color clearColor = Color::FromHex("#FFF6EC");
   // The window shapes the canvases hold; outside them the canvas keeps the nearest one and
   // the rest of the window shows bars of barColor (pointers there reach nothing).
@@ -101,14 +110,30 @@ class App {
   // Called each frame after the events are handled, before Update (debug overlays, FPS).
   void AddEventHook(std::function<void(const void* sdlEvent)> hook) { eventHooks_.push_back(std::move(hook)); }
 
-  // Called after the scene is drawn, before the frame is shown (debug overlays).
-  void AddDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
+  // Called after the scene is drawn, before the frame is shown (debug overlays). A hook that
+  // draws keeps every frame drawn; one that only watches (`draws` false) does not.
+  void AddDrawHook(std::function<void()> hook, bool draws = true) {
+    drawHooks_.push_back(std::move(hook));
+    if (draws) ++drawingHooks_;
+  }
+  // Frames not drawn because nothing had changed since the last one drawn.
+  long long SkippedFrames() const { return skippedFrames_; }
 
   // Milliseconds the last frame took from its start to the end of drawing.
   double LastFrameMs() const { return lastFrameMs_; }
 
+  // While set, every frame adds its figures to the probe, and every frame draws (headless
+  // too), each drawn frame also replayed through bare SDL calls when the probe asks for it.
+  void SetProbe(FrameProbe* probe);
+  FrameProbe* Probe() const { return probe_; }
+
  private:
   void PumpEvents();
+  void DrawProbed(DrawList& list, double collectMs);
+  void DrawCollected(DrawList& list);
+  // The draw list's fingerprint, or 0 when it cannot be trusted to say the picture is the same
+  // (a texture whose pixels change in place, such as a render target).
+  uint64_t Fingerprint(const DrawList& list) const;
   void RefitCanvases();
   void HandleKey(const void* sdlKeyEvent);
   void NoteWindowedSize();
@@ -142,6 +167,14 @@ class App {
   double lastFrameMs_ = 0;
   double nextFrameAt_ = 0;
   bool drewThisFrame_ = false;
+  int drawingHooks_ = 0;
+  uint64_t lastDrawn_ = 0;     // fingerprint of the last frame drawn (0: draw the next one)
+  long long skippedFrames_ = 0;
+  FrameProbe* probe_ = nullptr;
+  std::unique_ptr<DrawReplay> replay_;
+  bool probing_ = false;  // inside RunFrame with a probe: DrawNow fills sample_
+  struct ProbeTimes;
+  std::unique_ptr<ProbeTimes> sample_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -224,6 +225,10 @@ void Renderer::FillOutsideView(Color bars) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, bars.R8(), bars.G8(), bars.B8(), 255);
   SDL_RenderFillRects(sdl_, rects, n);
+  if (Recording()) {
+    recording_->Clip(nullptr);
+    for (int i = 0; i < n; ++i) recording_->Fill({bars.R8(), bars.G8(), bars.B8(), 255}, rects[i], SDL_BLENDMODE_NONE);
+  }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
@@ -278,6 +283,7 @@ void Renderer::Clear(Color clear) {
   if (Dropping()) return;
   SDL_SetRenderDrawColor(sdl_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
   SDL_RenderClear(sdl_);
+  if (Recording()) recording_->ClearTarget(ToSdl(clear));
 }
 
 void Renderer::EndFrame() {
@@ -311,6 +317,7 @@ void Renderer::Submit(DrawList& list) {
     else DrawMesh(list, c);
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+  if (Recording()) recording_->Clip(nullptr);
   currentClip_ = -1;
   clipEmpty_ = false;
 }
@@ -321,6 +328,7 @@ void Renderer::SetClip(const DrawList& list, int clip) {
   if (clip < 0 || clip >= static_cast<int>(list.clips.size())) {
     currentClip_ = clip < 0 ? clip : -1;
     SDL_RenderSetClipRect(sdl_, nullptr);
+    if (Recording()) recording_->Clip(nullptr);
     return;
   }
   const Rect& r = list.clips[clip];
@@ -334,6 +342,7 @@ void Renderer::SetClip(const DrawList& list, int clip) {
   }
   const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(sdl_, &rect);
+  if (Recording()) recording_->Clip(&rect);
 }
 
 void Renderer::DrawQuad(const DrawCommand& c) {
@@ -360,6 +369,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       if (x1 <= x0 || y1 <= y0) return;
       const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
       SDL_RenderFillRect(sdl_, &r);
+      if (Recording()) recording_->Fill(sc, r);
       ++stats_.quads;
       return;
     }
@@ -368,6 +378,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     for (int i = 0; i < 4; ++i) v[i] = {ToPixel(m.Apply(corners[i])), sc, {0, 0}};
     static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
+    if (Recording()) recording_->Geometry(nullptr, v, 4, kIdx, 6);
     ++stats_.geometry;
     return;
   }
@@ -382,6 +393,13 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     src = {0, 0, tex.Width(), tex.Height()};
   }
   if (src.w <= 0 || src.h <= 0) return;
+  if (tex.StoredSmaller()) {
+    // Regions are in the picture's own pixels; the kept pixels are fewer.
+    const float sx = float(tex.StoredWidth()) / float(tex.Width()), sy = float(tex.StoredHeight()) / float(tex.Height());
+    const int x0 = RoundPx(src.x * sx), y0 = RoundPx(src.y * sy);
+    const int x1 = RoundPx((src.x + src.w) * sx), y1 = RoundPx((src.y + src.h) * sy);
+    src = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  }
 
   // Columns of the linear part: the images of the rectangle's x and y axes.
   const float colXx = m.a, colXy = m.c, colYx = m.b, colYy = m.d;
@@ -432,6 +450,8 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
+    if (Recording())
+      recording_->Copy(c.texture, src, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, sc, 0, flip);
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -453,13 +473,14 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     const int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, nullptr);
+    if (Recording()) recording_->Copy(c.texture, src, dst, sc, angle == 0 ? 1e-9 : angle, flip);
     SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++stats_.rotated;
     return;
   }
 
   // Shear (or a projected 3D turn): two textured triangles.
-  const float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
+  const float tw = static_cast<float>(tex.StoredWidth()), th = static_cast<float>(tex.StoredHeight());
   const float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
   SDL_Vertex v[4] = {
       {ToPixel(m.Apply({l.x, l.y + l.h})), sc, {u0, v0}},
@@ -472,6 +493,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   SDL_SetTextureAlphaMod(handle, 255);
   if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
+  if (Recording()) recording_->Geometry(c.texture, v, 4, kIdx, 6);
   ++stats_.geometry;
 }
 
@@ -497,6 +519,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     scratch_[i] = {ToPixel(d.pos), ToSdl(d.color * k), {d.uv.x, d.uv.y}};
   }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
+  if (c.texture && !handle) return;  // its pixels are not there yet
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
@@ -504,6 +527,9 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   }
   SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                      static_cast<int>(c.indexCount));
+  if (Recording())
+    recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
+                         static_cast<int>(c.indexCount));
   ++stats_.geometry;
 }
 
@@ -614,6 +640,13 @@ void Renderer::ClearTintCache() {
 
 // ---- textures ------------------------------------------------------------------------------
 
+TexturePtr Renderer::PendingTexture(std::string name, int width, int height) {
+  auto t = std::make_shared<Texture>(nullptr, width, height, std::move(name));
+  t->SetOwner(life_);
+  live_.push_back(t);
+  return t;
+}
+
 TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
   if (!texture) return nullptr;
   int w = 0, h = 0;
@@ -622,6 +655,8 @@ TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
   }
   auto t = std::make_shared<Texture>(texture, w, h, std::move(name));
   t->SetOwner(life_);
+  if ((live_.size() & 1023) == 1023) std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+  live_.push_back(t);
   return t;
 }
 
@@ -690,6 +725,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 }  // namespace
 
 TexturePtr Renderer::LoadTexture(const std::string& path) {
+  if (loadAhead_)
+    if (TexturePtr t = loadAhead_(path)) return t;
   // Read whole and checked before decoding: a cut or forged file is refused, not decoded.
   const auto bytes = ReadWhole(path);
   SDL_Surface* s = bytes ? codec::DecodeSurface(*bytes, path) : nullptr;
@@ -782,6 +819,47 @@ void Renderer::PopTarget() {
   if (p.target) SDL_SetRenderTarget(sdl_, p.previous);
   ApplyView(p.saved);
   SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string Renderer::GroupOf(const std::string& name) {
+  // "kind:detail" names (text, snapshots...) count by kind; file paths by their folder.
+  if (const size_t colon = name.find(':'); colon != std::string::npos && name.find('/') == std::string::npos)
+    return name.substr(0, colon);
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) {
+    const size_t space = name.find(' ');
+    return space == std::string::npos ? name : name.substr(0, space);
+  }
+  const size_t before = slash == 0 ? std::string::npos : name.rfind('/', slash - 1);
+  return name.substr(before == std::string::npos ? 0 : before + 1, slash - (before == std::string::npos ? 0 : before + 1));
+}
+
+std::vector<TextureGroup> Renderer::TextureMemory() {
+  std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+  std::unordered_map<std::string, TextureGroup> by;
+  for (const auto& w : live_) {
+    const TexturePtr t = w.lock();
+    if (!t || !t->Handle()) continue;
+    TextureGroup& g = by[GroupOf(t->Name())];
+    ++g.count;
+    g.bytes += size_t(std::max(0, t->StoredWidth())) * size_t(std::max(0, t->StoredHeight())) * 4;
+  }
+  std::vector<TextureGroup> out;
+  for (auto& [name, g] : by) {
+    g.group = name.empty() ? "(unnamed)" : name;
+    out.push_back(g);
+  }
+  if (!tintLru_.empty()) out.push_back({"tinted and resized copies", tintLru_.size(), tintBytes_});
+  size_t outBytes = size_t(outW_) * size_t(outH_) * 4;
+  size_t outCount = 1;
+  if (frameTex_) outBytes *= 2, ++outCount;
+  out.push_back({"output", outCount, outBytes});
+  std::sort(out.begin(), out.end(), [](const TextureGroup& a, const TextureGroup& b) { return a.bytes > b.bytes; });
+  return out;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@
 namespace engine {
 
 class RenderTarget;
+class DrawReplay;
+
+// Live textures of one group (named by what made them), for the memory account.
+struct TextureGroup {
+  std::string group;
+  size_t count = 0;
+  size_t bytes = 0;  // 4 bytes a pixel
+};
 
 struct RendererSettings {
   bool headless = false;
@@ -87,6 +96,12 @@ class Renderer {
   // Decodes by content (PNG or JPEG, checked first: codec::Inspect); null and one log line
   // naming the file on failure.
   TexturePtr LoadTexture(const std::string& path);
+  // Asked first by LoadTexture: a texture made elsewhere for this path (decoded ahead), or null
+  // to load it here.
+  void SetLoadAhead(std::function<TexturePtr(const std::string& path)> ahead) { loadAhead_ = std::move(ahead); }
+  // A texture of that size whose pixels come later (Texture::TakePixelsFrom); it draws nothing
+  // until then.
+  TexturePtr PendingTexture(std::string name, int width, int height);
   // Takes ownership of a texture made on this renderer (null stays null).
   TexturePtr AdoptTexture(SDL_Texture* texture, std::string name);
 
@@ -113,6 +128,15 @@ class Renderer {
   size_t TintCacheSize() const { return tintLru_.size(); }
   size_t TintCacheBytes() const { return tintBytes_; }
   void ClearTintCache();
+
+  // ---- probe ---------------------------------------------------------------------------
+  // While set, the output pass's draws are also written to `replay` in their bare-SDL form.
+  void SetRecording(DrawReplay* replay) { recording_ = replay; }
+  // Every live texture this renderer made, by group, largest first; the tinted copies and the
+  // output's own buffers are groups of their own.
+  std::vector<TextureGroup> TextureMemory();
+  // The group a texture of this name counts under.
+  static std::string GroupOf(const std::string& textureName);
 
  private:
   Renderer() = default;
@@ -175,7 +199,11 @@ class Renderer {
   bool clipEmpty_ = false;
   std::vector<SDL_Vertex> scratch_;
   RenderStats stats_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // textures outliving us skip SDL calls
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  DrawReplay* recording_ = nullptr;
+  std::function<TexturePtr(const std::string&)> loadAhead_;
+  bool Recording() const { return recording_ && targets_.empty(); }
+  std::vector<std::weak_ptr<Texture>> live_;  // every texture made, for the memory account  // textures outliving us skip SDL calls
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;

@@ -2,9 +2,33 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace engine {
 
-Texture::Texture(SDL_Texture* tex, int w, int h, std::string name) : tex_(tex), w_(w), h_(h), name_(std::move(name)) {}
+namespace {
+std::atomic<uint64_t> nextSerial{1};
+}
+
+Texture::Texture(SDL_Texture* tex, int w, int h, std::string name)
+    : tex_(tex), w_(w), h_(h), lw_(w), lh_(h), name_(std::move(name)), serial_(NextSerial()) {}
+
+uint64_t Texture::NextSerial() { return nextSerial.fetch_add(1, std::memory_order_relaxed); }
+
+void Texture::TakePixelsFrom(Texture& from) {
+  if (tex_ && (!hasOwner_ || !owner_.expired())) SDL_DestroyTexture(tex_);
+  tex_ = from.tex_;
+  from.tex_ = nullptr;
+  w_ = from.w_;
+  h_ = from.h_;
+  owner_ = from.owner_;
+  hasOwner_ = from.hasOwner_;
+  opaque_ = from.opaque_;
+  fixed_ = from.fixed_;
+  runs_ = std::move(from.runs_);
+  regions_.clear();
+  serial_ = NextSerial();
+}
 
 Texture::~Texture() {
   if (tex_ && (!hasOwner_ || !owner_.expired())) SDL_DestroyTexture(tex_);

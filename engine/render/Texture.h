@@ -21,9 +21,27 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   SDL_Texture* Handle() const { return tex_; }
-  int Width() const { return w_; }
-  int Height() const { return h_; }
+  // The picture's size as its users know it (regions, sprites and atlases are in these pixels).
+  int Width() const { return lw_; }
+  int Height() const { return lh_; }
+  // The pixels kept: fewer than Width x Height for a picture stored smaller than its size
+  // because it is only ever drawn smaller (the renderer maps regions onto them).
+  int StoredWidth() const { return w_; }
+  int StoredHeight() const { return h_; }
+  bool StoredSmaller() const { return w_ != lw_ || h_ != lh_; }
+  void SetLogicalSize(int w, int h) {
+    lw_ = w;
+    lh_ = h;
+  }
+  // A texture made before its pixels (they are decoded elsewhere) draws nothing until it is
+  // filled: its users may hold it from the start.
+  bool Pending() const { return tex_ == nullptr; }
+  // Takes the pixels (and what is known of them) of `from`, which is left empty; the serial
+  // changes, since the picture does.
+  void TakePixelsFrom(Texture& from);
   const std::string& Name() const { return name_; }
+  // Unique for the process's life: a new texture at a freed one's address is told apart.
+  uint64_t Serial() const { return serial_; }
   // Every pixel has full alpha (decided once when the picture is uploaded). The software
   // renderer copies such pictures instead of blending them, which gives the same pixels.
   bool Opaque() const { return opaque_; }
@@ -49,8 +67,11 @@ class Texture {
 
  private:
   SDL_Texture* tex_;
-  int w_, h_;
+  int w_, h_;    // stored
+  int lw_, lh_;  // logical
   std::string name_;
+  uint64_t serial_;
+  static uint64_t NextSerial();
   std::weak_ptr<const void> owner_;
   bool hasOwner_ = false;
   bool opaque_ = false;

@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Reachability.h"
@@ -48,6 +49,46 @@ void TellAboutTheOtherCopy(engine::App& app) {
     engine::log::Warn("could not show the already-running message: {}", SDL_GetError());
   else
     engine::log::Info("the player was told in a message box that another copy is running");
+}
+
+// The doll's atlas pages are the largest pictures the main scene needs at once: they decode on
+// workers from the start, the frame that builds the scene gets textures still empty, and one
+// page a frame is uploaded once decoded, behind the loading screen. On the virtual clock the
+// build waits for them instead, so scripted runs never see an empty page.
+void StartDecodingPages(engine::App& app, Session& session) {
+  if (!session.data || !session.data->Valid()) return;
+  // The loading screen's and the transition's full-screen pictures are built with the main
+  // scene too, the two largest of the interface kit.
+  std::vector<std::string> kit, pages;
+  for (const char* name : {"UI/loading.png", "UI/transition_strip.png"})
+    if (session.data->Exists(name))
+      if (auto path = session.data->Resolve(name)) kit.push_back(*path);
+  const std::string folder = engine::files::JoinPath(session.data->Root(), "Doll");
+  if (engine::files::IsFolder(folder))
+    for (const std::string& name : engine::files::ListFolder(folder))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        if (auto path = session.data->Resolve("Doll/" + name)) pages.push_back(*path);
+  if (pages.empty() && kit.empty()) return;
+  session.pagesAhead = std::make_shared<engine::DecodeAhead>();
+  // A window that shows the reference canvas at half size or less draws the doll and these
+  // full-screen pictures at half their size at most: they are kept at that size (a quarter of
+  // the memory).
+  engine::Renderer* r = app.renderer();
+  const int shrink = r && r->PixelsPerUnit() <= 0.5f ? 2 : 1;
+  session.pagesAhead->Start(kit, shrink, true);  // the build waits for these: first
+  session.pagesAhead->Start(pages, shrink);
+  std::weak_ptr<engine::DecodeAhead> ahead = session.pagesAhead;
+  // Pictures loaded the usual way (the interface kit) wait for their decode when it was begun
+  // here; the doll's pages are promised instead (see LoadDoll).
+  if (r)
+    r->SetLoadAhead([ahead, r](const std::string& path) -> engine::TexturePtr {
+      auto a = ahead.lock();
+      return a ? a->Promise(path, *r, true) : nullptr;
+    });
+  if (app.config().virtualClock || !r) return;
+  app.world().AddFrameStep(engine::World::Phase::AfterEvents, "decoded pages", [ahead, r] {
+    if (auto a = ahead.lock()) a->Pump(*r);
+  });
 }
 }  // namespace
 
@@ -121,6 +162,7 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   session->analytics = std::make_unique<OmbrelSDK::AnalyticsSink>(analytics);
   OmbrelSDK::SDKManager::Attach(session->analytics.get());
 
+  if (!options.demo) StartDecodingPages(app, *session);
   if (options.demo) BuildDemoScene(app, *session);
   else BuildStartScene(app, *session);
   return session;

@@ -13,6 +13,7 @@ class Clipboard;
 class Preferences;
 class ProfileLock;
 class DataFolder;
+class DecodeAhead;
 class Reachability;
 class SkeletonData;
 namespace testing {
@@ -49,6 +50,9 @@ struct BootOptions {
   std::string look;         // --look: a picture whose look the dress-up screen opens wearing
 };
 
+// The screen shown on top (the loading screen while it covers everything); empty when none.
+std::string TopScreen();
+
 // What a running game holds for its whole run; destroyed before the App.
 class Session {
  public:
@@ -60,6 +64,8 @@ class Session {
   std::unique_ptr<engine::Preferences> prefs;
   std::unique_ptr<engine::DataFolder> data;
   std::unique_ptr<engine::Assets> assets;
+  // The doll's atlas pages, decoded on workers while the loading screen shows.
+  std::shared_ptr<engine::DecodeAhead> pagesAhead;
   std::unique_ptr<engine::Reachability> reachability;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;

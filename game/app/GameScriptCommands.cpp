@@ -42,8 +42,6 @@
 
 namespace game {
 
-namespace {
-
 // The loading screen while it covers everything, else the last active screen of the screen
 // layer (the one drawn on top); empty when none shows.
 std::string TopScreen() {
@@ -58,8 +56,6 @@ std::string TopScreen() {
   }
   return {};
 }
-
-}  // namespace
 
 void AddLooksScriptCommands(engine::testing::ScriptRunner& runner);
 

@@ -9,8 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
+#include "engine/app/FrameProbe.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -150,8 +152,13 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
     return nullptr;
   }
   engine::Renderer* r = app.renderer();
-  return engine::SkeletonData::LoadFile(*path, [r](const std::string& png) -> engine::TexturePtr {
-    return r ? r->LoadTexture(png) : nullptr;
+  engine::DecodeAhead* ahead = session.pagesAhead.get();
+  // On the real clock the pages fill in on later frames, behind the loading screen.
+  const bool wait = app.config().virtualClock;
+  return engine::SkeletonData::LoadFile(*path, [r, ahead, wait](const std::string& png) -> engine::TexturePtr {
+    if (!r) return nullptr;
+    if (engine::TexturePtr t = ahead ? ahead->Promise(png, *r, wait) : nullptr) return t;
+    return r->LoadTexture(png);
   });
 }
 
@@ -312,6 +319,7 @@ void BuildDebugTools(engine::App& app, Session& session) {
     }
     return out;
   };
+  a.memory = [r] { return engine::FrameProbe::MemoryText(r); };
   a.adButtons = {{"Reload banner (screen request)", [] {
                     if (auto* cb = OmbrelSDK::CollapsibleBannerManager::Instance()) cb->ReloadBanner();
                   }},

@@ -24,7 +24,7 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"})});
   cl.Add({"show-fps", "", "show the frame-rate meter"});
   cl.Add({"debug", "", "the debug overlay on F1 (always on in a development build)"});
-  cl.Add({"bench", "", "print frame-time figures when quitting"});
+  cl.Add({"bench", "FILE", "measure every frame on the real clock (with --script too) and write the figures to FILE"});
   cl.Add({"dump-tree", "", "print the scene tree when quitting"});
   cl.Add({"look", "FILE", "open the dress-up screen wearing the look in a photo the game saved"});
   cl.Add({"export-profile", "FILE", "write the whole profile (saved game, thumbnails) to FILE and exit"});

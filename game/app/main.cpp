@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/app/FrameProbe.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/testing/Driver.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   config.barColor = kBarColour;
   config.virtualClock = config.headless || cl.Has("script");
   config.drawEveryFrame = !config.headless;
+  // Measured frames run on the real clock and all draw, headless too.
+  const bool probing = cl.Has("bench");
+  config.realClock = probing;
   if (cl.Has("window")) {
     engine::ParseSize(cl.Get("window"), &config.width, &config.height);
   } else if (!config.headless) {
@@ -164,12 +168,35 @@ int main(int argc, char** argv) {
   auto session = game::Boot(app, boot);
   if (!session) return 1;
 
+  engine::FrameProbe probe;
+  // A measured script names the stretch it measures (`phase NAME`; `phase` alone ends it);
+  // outside a phase a frame counts under the screen it shows.
+  auto phase = std::make_shared<std::string>();
+  if (probing) {
+    probe.labeler = [phase] {
+      if (!phase->empty()) return *phase;
+      std::string s = game::TopScreen();
+      return s.empty() ? std::string("start") : s;
+    };
+    app.SetProbe(&probe);
+    // Start-up as a player waits for it: from the process's start to the first drawn frame.
+    app.AddDrawHook([mainEntry, done = false]() mutable {
+      if (done) return;
+      done = true;
+      std::printf("first frame drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
+    }, false);
+  }
+
   int exitCode = 0;
   std::vector<double> frameMs;
   if (cl.Has("script")) {
     engine::testing::Driver driver(app);
     engine::testing::ScriptRunner runner(driver);
     session->AddScriptCommands(runner);
+    runner.Add("phase", [phase](engine::testing::Driver&, const std::string& a, std::string*) {
+      *phase = a;
+      return true;
+    });
     if (!runner.LoadFile(cl.Get("script"))) {
       std::fprintf(stderr, "pastelia: %s\n", runner.error().c_str());
       return 1;
@@ -180,8 +207,7 @@ int main(int argc, char** argv) {
     long long n = 0;
     while (!app.QuitRequested() && (maxFrames < 0 || n < maxFrames)) {
       app.RunFrame();
-      if (cl.Has("bench")) {
-        if (n == 0) std::printf("first frame drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
+      if (probing) {
         frameMs.push_back(app.LastFrameMs());
       }
       ++n;
@@ -196,6 +222,13 @@ int main(int argc, char** argv) {
   if (cl.Has("dump-tree")) {
     engine::testing::Driver driver(app);
     std::cout << driver.DumpTree();
+  }
+  if (probing) {
+    app.SetProbe(nullptr);
+    std::fputs(probe.SummaryText().c_str(), stdout);
+    std::printf("memory\n%s", engine::FrameProbe::FormatAccount(probe.MemoryAccount(app.renderer()),
+                                                               engine::ReadProcessMemory()).c_str());
+    if (!probe.Write(cl.Get("bench"), app.renderer())) exitCode = exitCode ? exitCode : 1;
   }
   if (!frameMs.empty()) {
     std::vector<size_t> order(frameMs.size());

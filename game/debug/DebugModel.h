@@ -27,6 +27,8 @@ struct DebugActions {
   // The second network's state in a line or two, and its buttons (reload the banner, ...).
   std::function<std::string()> adStatus;
   std::vector<std::pair<std::string, std::function<void()>>> adButtons;
+  // Where the memory goes: textures by group, the caches, the process figures.
+  std::function<std::string()> memory;
 };
 
 struct RemoteRow {
@@ -59,6 +61,7 @@ class DebugModel {
 
   const std::vector<std::pair<std::string, std::function<void()>>>& Screens() const { return actions_.screens; }
   std::string AdStatus() const;
+  std::string Memory() const { return actions_.memory ? actions_.memory() : std::string(); }
   const std::vector<std::pair<std::string, std::function<void()>>>& AdButtons() const { return actions_.adButtons; }
   // Runs the named screen's opening; false for an unknown name.
   bool OpenScreen(const std::string& name);

@@ -218,6 +218,11 @@ void DebugOverlay::BuildPanels() {
     ImGui::NewLine();
   }
 
+  if (ImGui::CollapsingHeader("Memory")) {
+    const std::string account = model_.Memory();
+    ImGui::TextUnformatted(account.empty() ? "no account" : account.c_str());
+  }
+
   if (ImGui::CollapsingHeader("Screens", ImGuiTreeNodeFlags_DefaultOpen)) {
     for (const auto& [name, open_] : model_.Screens()) {
       (void)open_;

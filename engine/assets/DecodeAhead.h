@@ -1,0 +1,61 @@
+#pragma once
+// Pictures decoded on worker threads before anyone asks for them: a scene that will need large
+// pictures at once (a skeleton's atlas pages) starts them early, waits without blocking a
+// frame until they are done, and takes each decoded picture when it builds; the main thread
+// then only uploads. A picture not asked for ahead, or one that failed, is taken as null and
+// the caller loads it the usual way (its failure logged there).
+#include <SDL.h>
+
+#include <future>
+#include <memory>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Renderer;
+
+class DecodeAhead {
+ public:
+  DecodeAhead() = default;
+  ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+  // Starts decoding each file (read whole and checked, as any picture) on a worker of its own.
+  // With `shrink` 2 the picture is kept at half its width and height (each kept pixel the
+  // alpha-weighted mean of four), for pictures only ever drawn at half size or less.
+  // `urgent` pictures, needed first, do not queue behind the others for a decoder.
+  void Start(const std::vector<std::string>& paths, int shrink = 1, bool urgent = false);
+  // Every picture started has been decoded (or has failed).
+  bool Done() const;
+  struct Picture {
+    SDL_Surface* surface = nullptr;  // ARGB8888, possibly shrunk; the taker frees it
+    int width = 0, height = 0;       // the picture's own size
+  };
+  // The decoded picture of `path`, waiting for it if need be. Null surface when it was not
+  // started here, was taken already, or failed.
+  Picture Take(const std::string& path);
+
+  // A texture for `path` now. With `wait` it is filled before returning; else it draws nothing
+  // until Pump fills it. Null when `path` was not started here, its size cannot be read, or
+  // (waiting) its decode failed: the caller then loads it the usual way.
+  TexturePtr Promise(const std::string& path, Renderer& renderer, bool wait);
+  // Fills at most one promised texture whose decode is done (one upload a frame); returns
+  // whether any promise is still open.
+  bool Pump(Renderer& renderer);
+
+  // Half the size, alpha-weighted (so transparent pixels lend no colour to the edges).
+  static SDL_Surface* Halve(SDL_Surface* argb);
+
+ private:
+  std::map<std::string, std::future<Picture>> pending_;
+  std::map<std::string, std::pair<int, int>> sizes_;  // read from the files' headers at Start
+  std::map<std::string, TexturePtr> promised_;
+  static bool Fill(Texture& into, Picture p, Renderer& renderer, const std::string& name);
+};
+
+}  // namespace engine
