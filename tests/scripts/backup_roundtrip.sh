@@ -93,7 +93,9 @@ check "it leaves the store, the thumbnails and no staging folder behind" \
 # A game running on the profile: an export works and holds its stored values, an import waits.
 "$prog" --headless --data "$data" --profile "$profile" --seed 1 --frames 100000000 > "$work/bg.out" 2>&1 &
 bg=$!
-for _ in $(seq 100); do grep -q "$bg" "$profile/.lock" 2>/dev/null && break; sleep 0.1; done
+# Started once it holds the profile's lock (a loaded machine may take a while to get there).
+for _ in $(seq 600); do grep -q "$bg" "$profile/.lock" 2>/dev/null && break; sleep 0.1; done
+grep -q "$bg" "$profile/.lock" 2>/dev/null || echo "note: the game in the background never took the lock"
 "$prog" --profile "$profile" --import-profile "$work/save.pastelia" > "$work/busy.out" 2>&1; rc=$?
 check "an import while the game runs is refused ($(tail -n 1 "$work/busy.out"))" \
   '[ $rc -eq 1 ] && grep -q "close Pastelia first" "$work/busy.out"'
