@@ -18,6 +18,7 @@ seed remote_config "$data/RemoteConfig/server_values.json" "$data/RemoteConfig/R
 seed skeleton "$data/Doll/doll.skel.json"
 seed atlas "$data/Doll/doll.atlas.json"
 seed play_script "$src"/tests/scripts/*.play
+seed jpeg_text $(find "$data" -name '*.jpg' | sort | head -n 4)
 # The background configuration and the catalog as the remote document carries them (a string
 # value or an object), and each starter look on its own as an outfit string.
 python3 - "$data" "$out" <<'PY'
@@ -34,6 +35,9 @@ if bg is not None:
 item = doc.get("data_item")
 if item is not None:
     write("catalog", "seed-server", item if isinstance(item, str) else json.dumps(item))
+# Look codes: one read whole (a shuffled look with a background) and one of another version.
+write("outfit_code", "seed-look", "PLAQEe-vYfAPtJLALyq69KC7fOEiV0mtsSm6OfSAqy-x5v2Y_auZGkuj0AA5rUkw")
+write("outfit_code", "seed-version2", "PLAgAVAAAAm82nBQ")
 for i, line in enumerate(open(os.path.join(data, "Catalog/default_items.txt")).read().splitlines()):
     if line.strip():
         write("outfit_skins", "seed-look%02d" % i, line)

@@ -7,7 +7,7 @@
 set -uo pipefail
 bin="$1"; corpus="$2"; secs="$3"; shift 3
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(catalog starter_looks background_config remote_config skeleton atlas outfit_skins
+[ ${#targets[@]} -gt 0 ] || targets=(catalog starter_looks background_config remote_config skeleton atlas outfit_skins outfit_code jpeg_text
                                      picture sound play_script)
 art="$(dirname "$corpus")/artifacts"; logs="$(dirname "$corpus")/logs"
 mkdir -p "$art" "$logs"
