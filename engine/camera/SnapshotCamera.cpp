@@ -8,6 +8,24 @@
 
 namespace engine {
 
+namespace {
+
+// How many sorted commands open the list with still pictures on its lowest layer: quads of
+// textures made from pictures, unclipped. Meshes (particles, skinned parts) and drawn-into
+// textures change from frame to frame, so the backdrop ends at the first of them.
+size_t StillPrefix(const DrawList& list) {
+  size_t n = 0;
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Quad || !c.texture || !c.texture->FixedPixels() || c.clip >= 0 ||
+        (c.sortKey >> 16) != (list.commands.front().sortKey >> 16))
+      break;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
 SnapshotCamera::SnapshotCamera(Renderer& renderer, int width, int height)
     : renderer_(&renderer), target_(renderer, width, height, "snapshot") {}
 
@@ -42,14 +60,73 @@ bool SnapshotCamera::Draw(World& world, Bitmap& out) {
   lastDraws_ = list_.commands.size();
   const Vec2 size = customView_ ? viewSize_ : renderer_->ViewSize();
   const Vec2 centre = customView_ ? viewCentre_ : Vec2{0, 0};
-  renderer_->PushTarget(target_, size, centre);
-  renderer_->Clear(background);
+  list_.Sort();
+  const size_t still = backdrop_ && background.a >= 1 ? StillPrefix(list_) : 0;
+  if (still > 0 && DrawBackdrop(still, size, centre)) {
+    list_.commands.erase(list_.commands.begin(), list_.commands.begin() + static_cast<ptrdiff_t>(still));
+    renderer_->PushTarget(target_, size, centre);
+  } else {
+    renderer_->PushTarget(target_, size, centre);
+    renderer_->Clear(background);
+  }
   renderer_->Submit(list_);
   const bool ok = renderer_->ReadPixels(out);
   renderer_->PopTarget();
   list_.Clear();
   if (!ok) log::Warn("snapshot camera: the picture could not be read back");
   return ok;
+}
+
+bool SnapshotCamera::DrawBackdrop(size_t count, Vec2 size, Vec2 centre) {
+  SnapshotBackdrop& b = *backdrop_;
+  const int w = target_.Width(), h = target_.Height();
+  bool same = b.picture_ && b.picture_->Valid() && b.picture_->Width() == w && b.picture_->Height() == h &&
+              b.size_ == size && b.centre_ == centre && b.background_ == background && b.draws_.size() == count;
+  for (size_t i = 0; same && i < count; ++i) {
+    const DrawCommand& c = list_.commands[i];
+    const SnapshotBackdrop::Draw& d = b.draws_[i];
+    // The same texture object, not one made later at a freed one's address.
+    same = !d.texture.expired() && !d.texture.owner_before(c.texture) && !c.texture.owner_before(d.texture) &&
+           d.color == c.color && d.local == c.local && d.src == c.src && d.transform.a == c.transform.a &&
+           d.transform.b == c.transform.b && d.transform.c == c.transform.c && d.transform.d == c.transform.d &&
+           d.transform.tx == c.transform.tx && d.transform.ty == c.transform.ty;
+  }
+  if (!same) {
+    if (!b.picture_ || b.picture_->Width() != w || b.picture_->Height() != h)
+      b.picture_ = std::make_unique<RenderTarget>(*renderer_, w, h, "snapshot backdrop");
+    if (!b.picture_->Valid()) {
+      b.picture_.reset();
+      return false;
+    }
+    DrawList still;
+    still.commands.assign(list_.commands.begin(), list_.commands.begin() + static_cast<ptrdiff_t>(count));
+    renderer_->PushTarget(*b.picture_, size, centre);
+    renderer_->Clear(background);
+    renderer_->Submit(still);
+    renderer_->PopTarget();
+    b.draws_.clear();
+    for (const DrawCommand& c : still.commands) b.draws_.push_back({c.texture, c.color, c.transform, c.local, c.src});
+    b.size_ = size;
+    b.centre_ = centre;
+    b.background_ = background;
+    // Drawn over an opaque fill: a plain copy of it gives the same pixels as blending.
+    b.picture_->Texture()->SetOpaque(true);
+    ++b.renders_;
+  } else {
+    ++b.reuses_;
+  }
+  // Pixel for pixel: a view of the target's own pixel size maps the quad onto it exactly.
+  DrawList copy;
+  DrawCommand c;
+  c.texture = b.picture_->Texture();
+  c.color = Color::White();
+  c.local = {-w * 0.5f, -h * 0.5f, float(w), float(h)};
+  c.src = {0, 0, float(w), float(h)};
+  copy.AddQuad(c);
+  renderer_->PushTarget(target_, {float(w), float(h)}, {0, 0});
+  renderer_->Submit(copy);
+  renderer_->PopTarget();
+  return true;
 }
 
 bool SnapshotCamera::CaptureRgba(World& world, Bitmap& out) {
