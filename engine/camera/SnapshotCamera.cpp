@@ -1,5 +1,7 @@
 #include "engine/camera/SnapshotCamera.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -41,7 +43,7 @@ void SnapshotCamera::SetView(Vec2 layoutSize, Vec2 layoutCentre) {
   viewCentre_ = layoutCentre;
 }
 
-bool SnapshotCamera::Draw(World& world, Bitmap& out) {
+bool SnapshotCamera::Draw(World& world, const std::function<bool()>& read) {
   lastDraws_ = 0;
   if (!target_.Valid()) {
     log::Warn("snapshot camera: no valid {}x{} target; nothing captured", target_.Width(), target_.Height());
@@ -70,7 +72,7 @@ bool SnapshotCamera::Draw(World& world, Bitmap& out) {
     renderer_->Clear(background);
   }
   renderer_->Submit(list_);
-  const bool ok = renderer_->ReadPixels(out);
+  const bool ok = read();
   renderer_->PopTarget();
   list_.Clear();
   if (!ok) log::Warn("snapshot camera: the picture could not be read back");
@@ -130,29 +132,40 @@ bool SnapshotCamera::DrawBackdrop(size_t count, Vec2 size, Vec2 centre) {
 }
 
 bool SnapshotCamera::CaptureRgba(World& world, Bitmap& out) {
-  if (Draw(world, out)) return true;
+  if (Draw(world, [&] { return renderer_->ReadPixels(out); })) return true;
   out.width = out.height = 0;
   out.rgba.clear();
   return false;
 }
 
-bool SnapshotCamera::Capture(World& world, RgbBitmap& out) {
-  Bitmap px;
-  if (!Draw(world, px)) {
-    out = RgbBitmap{};
+bool SnapshotCamera::ReadRgb(RgbBitmap& out) {
+  SDL_Renderer* sdl = renderer_->Sdl();
+  // Only from this target: a push the renderer refused leaves another one current.
+  if (!sdl || !target_.Valid() || SDL_GetRenderTarget(sdl) != target_.Texture()->Handle()) return false;
+  const int w = target_.Width(), h = target_.Height();
+  // In the target's own layout (a plain copy), then one pass to RGB.
+  argb_.resize(size_t(w) * h);
+  if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, argb_.data(), w * 4) != 0) {
+    log::Warn("snapshot camera: pixels could not be read back: {}", SDL_GetError());
     return false;
   }
-  out.width = px.width;
-  out.height = px.height;
-  out.rgb.resize(size_t(px.width) * px.height * 3);
-  const uint8_t* s = px.rgba.data();
+  out.width = w;
+  out.height = h;
+  out.rgb.resize(size_t(w) * h * 3);
   uint8_t* d = out.rgb.data();
-  for (size_t i = 0, n = size_t(px.width) * px.height; i < n; ++i, s += 4, d += 3) {
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
+  for (const uint32_t p : argb_) {
+    d[0] = uint8_t(p >> 16);
+    d[1] = uint8_t(p >> 8);
+    d[2] = uint8_t(p);
+    d += 3;
   }
   return true;
+}
+
+bool SnapshotCamera::Capture(World& world, RgbBitmap& out) {
+  if (Draw(world, [&] { return ReadRgb(out); })) return true;
+  out = RgbBitmap{};
+  return false;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // target of a fixed pixel size and reads the pixels back, in a window or headless alike. The
 // frame on screen is left as it was, so a capture may happen mid-frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,9 @@ class SnapshotCamera {
   void ShareBackdrop(std::shared_ptr<SnapshotBackdrop> backdrop) { backdrop_ = std::move(backdrop); }
 
  private:
-  bool Draw(World& world, Bitmap& out);
+  // Draws the scene into the target and calls `read` while the target is current.
+  bool Draw(World& world, const std::function<bool()>& read);
+  bool ReadRgb(RgbBitmap& out);
   // Draws the first `count` commands of the sorted list from the backdrop, drawing the backdrop
   // first when it is not theirs. False when it cannot be used (then nothing was drawn).
   bool DrawBackdrop(size_t count, Vec2 size, Vec2 centre);
@@ -100,6 +103,7 @@ class SnapshotCamera {
   DrawList list_;
   size_t lastDraws_ = 0;
   std::shared_ptr<SnapshotBackdrop> backdrop_;
+  std::vector<uint32_t> argb_;  // read-back scratch
 };
 
 }  // namespace engine
