@@ -3,6 +3,8 @@
 // target of a fixed pixel size and reads the pixels back, in a window or headless alike. The
 // frame on screen is left as it was, so a capture may happen mid-frame.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,31 @@ struct RgbBitmap {
   bool Empty() const { return width <= 0 || height <= 0 || rgb.empty(); }
   uint8_t* Pixel(int x, int y) { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
   const uint8_t* Pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+// The bottom of a snapshot kept as a picture: the still pictures that open the lowest layer
+// drawn (a screen's background, say), drawn once over the fill colour. Snapshots that share it
+// and find the same draws (pictures, places, sizes, colours) under the same view copy it 1:1
+// instead of scaling the pictures again, which gives the same pixels. Anything different draws
+// it again. Only for opaque fill colours, so the kept picture is opaque.
+class SnapshotBackdrop {
+ public:
+  size_t Renders() const { return renders_; }  // times it was drawn
+  size_t Reuses() const { return reuses_; }    // times it was copied instead
+
+ private:
+  friend class SnapshotCamera;
+  struct Draw {
+    std::weak_ptr<Texture> texture;
+    Color color;
+    Affine2D transform;
+    Rect local, src;
+  };
+  std::vector<Draw> draws_;
+  Vec2 size_{0, 0}, centre_{0, 0};
+  Color background_;
+  std::unique_ptr<RenderTarget> picture_;
+  size_t renders_ = 0, reuses_ = 0;
 };
 
 class SnapshotCamera {
@@ -57,9 +84,16 @@ class SnapshotCamera {
   const TexturePtr& Texture() const { return target_.Texture(); }
   // Commands drawn by the last capture (tests and tools look at it).
   size_t LastDrawCount() const { return lastDraws_; }
+  // Keeps the bottom of the picture in `backdrop` for the next capture sharing it (null: none).
+  void ShareBackdrop(std::shared_ptr<SnapshotBackdrop> backdrop) { backdrop_ = std::move(backdrop); }
 
  private:
-  bool Draw(World& world, Bitmap& out);
+  // Draws the scene into the target and calls `read` while the target is current.
+  bool Draw(World& world, const std::function<bool()>& read);
+  bool ReadRgb(RgbBitmap& out);
+  // Draws the first `count` commands of the sorted list from the backdrop, drawing the backdrop
+  // first when it is not theirs. False when it cannot be used (then nothing was drawn).
+  bool DrawBackdrop(size_t count, Vec2 size, Vec2 centre);
 
   Renderer* renderer_;
   RenderTarget target_;
@@ -68,6 +102,8 @@ class SnapshotCamera {
   Vec2 viewSize_{0, 0}, viewCentre_{0, 0};
   DrawList list_;
   size_t lastDraws_ = 0;
+  std::shared_ptr<SnapshotBackdrop> backdrop_;
+  std::vector<uint32_t> argb_;  // read-back scratch
 };
 
 }  // namespace engine

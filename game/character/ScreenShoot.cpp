@@ -81,6 +81,9 @@ void DollScreenShoot::ScreenShoot(Success success, Failure failure) {
     Call(failure, "failure callback");
     return;
   }
+  // Saves in a row photograph the doll over the same background: its scaled picture is kept.
+  if (!avatarBackdrop_) avatarBackdrop_ = std::make_shared<engine::SnapshotBackdrop>();
+  target->ShareBackdrop(avatarBackdrop_);
   Run(std::move(target), cameraScreenShootAva, std::move(success), {}, std::move(failure));
 }
 
@@ -172,7 +175,9 @@ engine::Task DollScreenShoot::Capture(std::shared_ptr<engine::SnapshotCamera> ta
       cam->targetTexture = target;
       auto tex = std::make_shared<ShotTexture>();
       if (cam->Render(tex->pixels)) {
-        if (auto* r = world().Get<engine::Renderer>()) tex->texture = r->CreateTexture(tex->ToRgba(), "snapshot");
+        // The target is this snapshot's alone and holds the picture just read: it is the
+        // texture, with no second upload of the same pixels.
+        tex->texture = target->Texture();
         shot = std::move(tex);
       }
     }

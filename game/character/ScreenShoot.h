@@ -37,6 +37,8 @@ class DollScreenShoot : public engine::Component {
   void ScreenShootFullBody(Success success, Failure failure);
   // bgImg shows the coordinator's current background (when both exist).
   void SetBgToShoot();
+  // The avatar snapshots' kept backdrop (none before the first).
+  const engine::SnapshotBackdrop* AvatarBackdrop() const { return avatarBackdrop_.get(); }
 
  private:
   engine::Task Capture(std::shared_ptr<engine::SnapshotCamera> target, engine::Ref<ShootCamera> camera,
@@ -45,6 +47,8 @@ class DollScreenShoot : public engine::Component {
   void Run(std::shared_ptr<engine::SnapshotCamera> target, engine::Ref<ShootCamera> camera, Success success,
            std::function<void()> endAction, Failure failure);
   std::shared_ptr<engine::SnapshotCamera> MakeTarget(int width, int height) const;
+
+  std::shared_ptr<engine::SnapshotBackdrop> avatarBackdrop_;
 };
 
 // Builds the snapshot rig around a doll node placed under the world root: the avatar camera

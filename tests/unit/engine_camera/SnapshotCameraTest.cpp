@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/camera/SnapshotCamera.h"
 #include "engine/core/Log.h"
@@ -36,6 +39,35 @@ struct Box : Component {
     ctx.list->AddQuad(cmd);
   }
 };
+
+// A picture stretched over a rectangle in the node's own units.
+struct Picture : Component {
+  TexturePtr texture;
+  Rect rect;
+  Picture(TexturePtr t, Rect r) : texture(std::move(t)), rect(r) {}
+  void OnDraw(DrawContext& ctx) override {
+    DrawCommand cmd;
+    cmd.sortKey = ctx.SortKey();
+    cmd.clip = ctx.clip;
+    cmd.texture = texture;
+    cmd.color = Color::White();
+    cmd.transform = Affine2D::From(ctx.world);
+    cmd.local = rect;
+    ctx.list->AddQuad(cmd);
+  }
+};
+
+// An opaque picture whose every pixel differs, so a scaling off by a pixel shows.
+TexturePtr Pattern(Renderer& r, int w, int h, int seed) {
+  Bitmap b;
+  b.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.rgba.data() + (size_t(y) * w + x) * 4;
+      p[0] = uint8_t(x * 13 + seed), p[1] = uint8_t(y * 7), p[2] = uint8_t((x ^ y) * 29 + seed), p[3] = 255;
+    }
+  return r.CreateTexture(b, "pattern" + std::to_string(seed));
+}
 
 Rgb At(const RgbBitmap& b, int x, int y) {
   const uint8_t* p = b.Pixel(x, y);
@@ -195,6 +227,56 @@ TEST_P(SnapshotCameraTest, AnInvalidSizeFailsCleanly) {
   ASSERT_TRUE(cam.Valid());
   EXPECT_TRUE(cam.Capture(scene.world, img));
   EXPECT_EQ(img.width, 8);
+}
+
+// Snapshots sharing a backdrop copy its kept picture while the pictures under them stay as
+// they were, and draw it again on any change; the pixels always match a capture without one.
+TEST_P(SnapshotCameraTest, ASharedBackdropGivesTheSamePixelsAndFollowsChanges) {
+  World world;
+  world.Layer("Background");
+  world.Layer("Character");
+  Node* back = world.CreateRoot("Back");
+  back->SetLayer(world.Layer("Background"));
+  auto* pic = back->AddComponent<Picture>(Pattern(*r, 17, 29, 0), Rect{-30, -60, 60, 120});
+  Node* figure = world.CreateRoot("Figure");
+  figure->SetLayer(world.Layer("Character"));
+  figure->AddComponent<Box>(Rect{-5, -10, 10, 20}, Color(1, 0, 0, 0.5f));
+
+  auto backdrop = std::make_shared<SnapshotBackdrop>();
+  auto capture = [&](bool shared, Color fill = Color::White()) {
+    SnapshotCamera cam(*r, 48, 48);
+    cam.SetView({37, 41}, {3, -7});
+    cam.background = fill;
+    if (shared) cam.ShareBackdrop(backdrop);
+    RgbBitmap img;
+    EXPECT_TRUE(cam.Capture(world, img));
+    return img.rgb;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    size_t renders, reuses;
+  };
+  const Step steps[] = {
+      {"first", [] {}, 1, 0},
+      {"unchanged", [] {}, 1, 1},
+      {"the figure moves: not the backdrop", [&] { figure->SetLocalPosition({4, 2, 0}); }, 1, 2},
+      {"the picture moves", [&] { back->SetLocalPosition({2, -3, 0}); }, 2, 2},
+      {"another picture", [&] { pic->texture = Pattern(*r, 17, 29, 90); }, 3, 2},
+      {"unchanged again", [] {}, 3, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const auto direct = capture(false);
+    EXPECT_TRUE(capture(true) == direct) << "the pixels differ from a capture without a backdrop";
+    EXPECT_EQ(backdrop->Renders(), s.renders);
+    EXPECT_EQ(backdrop->Reuses(), s.reuses);
+  }
+  // A see-through fill never keeps a backdrop (a plain copy of it would not blend).
+  const auto direct = capture(false, Color::Clear());
+  EXPECT_TRUE(capture(true, Color::Clear()) == direct) << "the pixels differ from a capture without a backdrop";
+  EXPECT_EQ(backdrop->Renders() + backdrop->Reuses(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SnapshotCameraTest, ::testing::Values(true, false),

@@ -260,6 +260,34 @@ TEST_P(SnapshotTest, WithoutTheBackgroundPictureTheBackgroundCanvasShows) {
   }
 }
 
+// Looks saved in a row over the same screen background: the second copies the background kept
+// by the first instead of scaling the picture again, and gets the same picture.
+TEST_P(SnapshotTest, AvatarsInARowKeepTheScreenBackgroundAndMatch) {
+  engine::Node* screenBg = stage->world.CreateRoot("ScreenBG");
+  screenBg->SetLayer(stage->world.Layer("Background"));
+  screenBg->SetSizeDelta({1080, 1920});
+  screenBg->AddComponent<engine::Image>()->sprite = ui->gameBG->sprite;
+  stage->Step();
+  Outcome a, b;
+  shoot->ScreenShoot(a.Ok(), a.Fail());
+  Settle(a);
+  shoot->ScreenShoot(b.Ok(), b.Fail());
+  Settle(b);
+  ASSERT_EQ(a.successes + b.successes, 2);
+  ASSERT_TRUE(shoot->AvatarBackdrop());
+  EXPECT_EQ(shoot->AvatarBackdrop()->Renders(), 1u);
+  EXPECT_EQ(shoot->AvatarBackdrop()->Reuses(), 1u);
+  EXPECT_TRUE(a.shot->pixels.rgb == b.shot->pixels.rgb) << "the kept background changed the picture";
+  EXPECT_TRUE(Near(At(b.shot->pixels, 10, 10), kGreen)) << Show(At(b.shot->pixels, 10, 10));
+  EXPECT_TRUE(Near(At(b.shot->pixels, 256, 300), kBody)) << Show(At(b.shot->pixels, 256, 300));
+  // The texture is the snapshot's own picture, one per shot.
+  ASSERT_TRUE(a.shot->texture && b.shot->texture);
+  EXPECT_EQ(b.shot->texture->Width(), 512);
+  EXPECT_EQ(b.shot->texture->Height(), 512);
+  EXPECT_NE(a.shot->texture, b.shot->texture);
+  ExpectCleanRig();
+}
+
 TEST_P(SnapshotTest, AvatarJpegDecodesToThePicture) {
   Outcome o;
   shoot->ScreenShoot(o.Ok(), o.Fail());
