@@ -700,6 +700,7 @@ void GameScreen::EntranceAnimation() {
   MoveTo(NodeOf(takeashotBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
   MoveTo(NodeOf(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
   MoveTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
+  if (tools) tools->ShowControls();
 }
 
 void GameScreen::HideUIs() {
@@ -714,6 +715,7 @@ void GameScreen::HideUIs() {
   MoveTo(NodeOf(tickBtn), {110, bottomHei + 118}, kHideSeconds);
   MoveTo(bottomRect.Get(), {0, -50 - bottomHei}, kHideSeconds);
   MoveTo(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y}, kHideSeconds);
+  if (tools) tools->HideControls();
 }
 
 }  // namespace CoreUI

@@ -86,7 +86,8 @@ void DressUpTools::OnDestroy() {
 
 void DressUpTools::BeginLook() {
   SimpleDoll::CharacterController* doll = Doll();
-  history.Reset(doll ? doll->GetDataAllItem() : std::string());
+  const std::string look = doll ? doll->GetDataAllItem() : std::string();
+  if (!begun_ || look != history.current()) history.Reset(look);
   begun_ = doll != nullptr;
   RefreshLocks();
   RefreshButtons();
@@ -96,6 +97,17 @@ void DressUpTools::BeginLook() {
     inbox->code.clear();
     PasteCode(code);
   }
+}
+
+void DressUpTools::HideControls() {
+  if (searching_) CloseSearch();
+  for (auto* b : {&historyBackBtn, &historyForwardBtn, &copyLookBtn, &pasteLookBtn, &searchBtn})
+    if (*b) (*b)->node().SetActive(false);
+}
+
+void DressUpTools::ShowControls() {
+  for (auto* b : {&historyBackBtn, &historyForwardBtn, &copyLookBtn, &pasteLookBtn, &searchBtn})
+    if (*b) (*b)->node().SetActive(true);
 }
 
 void DressUpTools::LateUpdate() {

@@ -54,8 +54,12 @@ class DressUpTools : public engine::Component {
 
   SimpleDoll::LookHistory history;
 
-  // A new look starts (the screen is uncovered): the history is the doll's look alone.
+  // The screen is uncovered: a new look's history is the doll's look alone; coming back to the
+  // same look (from the photo studio, the screen never left) keeps its history.
   void BeginLook();
+  // With the screen's other controls: out of the way while the photo studio shows, and back.
+  void HideControls();
+  void ShowControls();
   void StepBack();
   void StepForward();
   void CopyLook();
