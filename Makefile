@@ -40,6 +40,7 @@ asan-game: deps
 # bench_screens runs the program itself on the real screens at both sizes and closes with each
 # figure against its target and beside the bare-SDL replay of the same draws.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
 
 # Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang, the
