@@ -20,6 +20,7 @@
 #include "game/ui/popup/hint/HintPopup.h"
 #include "game/ui/screen/game/GameScreen.h"
 #include "game/ui/screen/home/HomeScreen.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
@@ -35,37 +36,8 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 // The program's start, headless on the virtual clock at 540 x 960, a fresh profile.
-struct Game {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-
-  Game() {
-    profile = fs::temp_directory_path() / ("pastelia-bench-" + std::to_string(::getpid()));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;  // the bench draws each frame itself, timed apart
-    config.width = 540;
-    config.height = 960;
-    config.seed = 2;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = PASTELIA_DATA_DIR;
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~Game() {
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app->RunFrame();
-  }
+struct Game : testsupport::RealGame {
+  Game() : RealGame("bench-battle", testsupport::HeadlessConfig(540, 960, 2)) {}
   // `seconds` of frames, each timed: the update, the draw list, then the rasteriser.
   size_t commands = 0;  // the most draw commands a measured frame had
   void Measure(double seconds, std::vector<double>& cpu, std::vector<double>& whole) {

@@ -28,6 +28,7 @@
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/loading_screen/LoadingScreen.h"
 #include "engine/ui/RecyclingList.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
@@ -42,34 +43,8 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-struct Game {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-
-  Game() {
-    profile = fs::temp_directory_path() / ("pastelia-bench-looks-" + std::to_string(::getpid()));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.width = 540;
-    config.height = 960;
-    config.seed = 2;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = PASTELIA_DATA_DIR;
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~Game() {
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
+struct Game : testsupport::RealGame {
+  Game() : RealGame("bench-looks", testsupport::HeadlessConfig(540, 960, 2)) {}
   double Frame() {
     const auto t0 = Clock::now();
     app->RunFrame();

@@ -22,6 +22,7 @@
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/home/HomeScreen.h"
 #include "game/ui/screen/leaderboard/LeaderboardProgress.h"
+#include "tests/support/RealGame.h"
 
 namespace {
 
@@ -36,36 +37,8 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-struct Game {
-  fs::path profile;
-  std::unique_ptr<engine::App> app;
-  std::unique_ptr<game::Session> session;
-  Game() {
-    profile = fs::temp_directory_path() / ("pastelia-bench-progress-" + std::to_string(::getpid()));
-    fs::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.width = 540;
-    config.height = 960;
-    config.seed = 1;
-    app = std::make_unique<engine::App>(config);
-    if (!app->Init()) return;
-    game::BootOptions boot;
-    boot.dataDir = PASTELIA_DATA_DIR;
-    boot.profileDir = profile.string();
-    session = game::Boot(*app, boot);
-  }
-  ~Game() {
-    session.reset();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(profile, ec);
-  }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app->RunFrame();
-  }
+struct Game : testsupport::RealGame {
+  Game() : RealGame("bench-progress", testsupport::HeadlessConfig(540, 960, 1)) {}
 };
 
 void BM_TrackScrolledEndToEnd(benchmark::State& state) {

@@ -25,21 +25,31 @@ inline std::filesystem::path PackagedDataDir() {
 }
 inline bool HasPackagedData() { return std::filesystem::exists(PackagedDataDir() / "Doll" / "doll.skel.json"); }
 
+// Headless on the virtual clock, drawing only when asked, seed 1 (the size is the default's).
+inline engine::AppConfig HeadlessConfig(int width = 0, int height = 0, uint64_t seed = 1) {
+  engine::AppConfig config;
+  config.headless = true;
+  config.virtualClock = true;
+  config.drawEveryFrame = false;
+  if (width > 0 && height > 0) {
+    config.width = width;
+    config.height = height;
+  }
+  config.seed = seed;
+  return config;
+}
+
+// Shared by the tests and the benchmarks that run the shipped game.
 struct RealGame {
   std::filesystem::path profile;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<game::Session> session;
 
-  explicit RealGame(const std::string& tag = "scene") {
+  explicit RealGame(const std::string& tag = "scene", const engine::AppConfig& config = HeadlessConfig()) {
     static int n = 0;
     profile = std::filesystem::temp_directory_path() /
               ("pastelia-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     std::filesystem::create_directories(profile);
-    engine::AppConfig config;
-    config.headless = true;
-    config.virtualClock = true;
-    config.drawEveryFrame = false;
-    config.seed = 1;
     app = std::make_unique<engine::App>(config);
     if (!app->Init()) return;
     game::BootOptions boot;
