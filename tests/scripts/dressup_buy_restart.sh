@@ -7,26 +7,17 @@ prog="$1"; data="$2"
 profile="$(mktemp -d)"; work="$(mktemp -d)"
 trap 'rm -rf "$profile" "$work"' EXIT
 fail=0
-launch() {  # launch NAME SCRIPT-LINES...
-  local name="$1"; shift
-  printf '%s\n' "$@" > "$work/$name.play"
-  if ! (cd "$work" && "$prog" --headless --data "$data" --profile "$profile" --seed 1 \
-        --script "$work/$name.play" > "$work/$name.out" 2>&1); then
-    echo "FAIL: $name"; cat "$work/$name.out"; fail=1
-  else
-    echo "ok: $name"
-  fi
-}
+source "$(dirname "$0")/store_support.sh"  # launch
 to_eyes=("frames 3" "wait 10.2" "expect screen HomeScreen" "wait 1.0" "tap avatarBtn" "wait 2.5"
          "expect screen GameScreen" "tap Tab 05_Eyes" "wait 1.5" "tap gift0" "wait 1.0"
          "tap dropGiftPop/content/NoBtn" "wait 0.6")
-launch buy "set pref-int PLAYER_MONEY_KELDA7QX 1000" "${to_eyes[@]}" \
+launch buy -- "set pref-int PLAYER_MONEY_KELDA7QX 1000" "${to_eyes[@]}" \
   "expect active 05_Eyes_CatEye/myBtn/coinGO" \
   "tap 05_Eyes_CatEye/myBtn" "wait 0.6" "expect active buyItemPop" \
   "tap buyItemPop/content/coinBtn" "wait 1.5" \
   "expect pref-int PLAYER_MONEY_KELDA7QX 700" \
   "expect active 05_Eyes_CatEye/myBtn/selectionGO"
-launch restart "${to_eyes[@]}" \
+launch restart -- "${to_eyes[@]}" \
   "expect pref-int PLAYER_MONEY_KELDA7QX 700" \
   "expect pref-int UNLOCKED_ITEM_UI05_Eyes_CatEye 1" \
   "expect text Canvas/screenTrans/GameScreen/moneyUI/moneyTxt \"700\"" \

@@ -1,4 +1,4 @@
-# Sourced by the store_*.sh tests: launches on one profile and a process that holds the store.
+# Sourced by the scripts that launch the game more than once on one profile (store_*, the restarts):
 # Needs $prog, $data, $profile, $work and $fail set by the caller.
 
 # launch NAME [WRAPPER...] -- SCRIPT-LINES...: runs the game with the lines as its play script;

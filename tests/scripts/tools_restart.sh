@@ -7,22 +7,13 @@ prog="$1"; data="$2"
 profile="$(mktemp -d)"; work="$(mktemp -d)"
 trap 'rm -rf "$profile" "$work"' EXIT
 fail=0
-launch() {  # launch NAME SCRIPT-LINES...
-  local name="$1"; shift
-  printf '%s\n' "$@" > "$work/$name.play"
-  if ! (cd "$work" && "$prog" --headless --data "$data" --profile "$profile" --seed 1 \
-        --script "$work/$name.play" > "$work/$name.out" 2>&1); then
-    echo "FAIL: $name"; cat "$work/$name.out"; fail=1
-  else
-    echo "ok: $name"
-  fi
-}
+source "$(dirname "$0")/store_support.sh"  # launch
 to_dressup=("frames 3" "wait 10.2" "expect screen HomeScreen" "wait 1.0" "tap avatarBtn" "wait 2.5"
             "expect screen GameScreen")
-launch mark "${to_dressup[@]}" \
+launch mark -- "${to_dressup[@]}" \
   "right-click 02_Hair_Bob/myBtn" "right-click 02_Hair_Pixie/myBtn" \
   "tap Tab 02_Hair/lockBtn" "tap 02_Hair_Ponytail/myBtn"
-launch restart "${to_dressup[@]}" \
+launch restart -- "${to_dressup[@]}" \
   "expect active 02_Hair_Bob/favouriteGO" "expect active 02_Hair_Pixie/favouriteGO" \
   "expect inactive 02_Hair_LongWaves/favouriteGO" \
   "expect active Tab 02_Hair/lockBtn/lockedGO" \
