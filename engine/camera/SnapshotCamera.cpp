@@ -50,13 +50,16 @@ bool SnapshotCamera::Draw(World& world, const std::function<bool()>& read) {
     return false;
   }
   list_.Clear();
-  world.CollectDraw(list_);
-  if (!layers_.empty()) {
+  if (layers_.empty()) {
+    world.CollectDraw(list_);
+  } else {
+    // Only the wanted layers draw: the rest of the screen (its texts above all) costs nothing.
+    std::vector<int> orders;
+    for (const std::string& name : layers_) orders.push_back(world.LayerOrder(world.Layer(name)) & 0xFFFF);
+    world.CollectDraw(list_, orders);
     // The layer is the high half of the sort key.
-    std::vector<uint32_t> orders;
-    for (const std::string& name : layers_) orders.push_back(uint32_t(world.LayerOrder(world.Layer(name))) & 0xFFFF);
     std::erase_if(list_.commands, [&](const DrawCommand& c) {
-      return std::find(orders.begin(), orders.end(), c.sortKey >> 16) == orders.end();
+      return std::find(orders.begin(), orders.end(), static_cast<int>(c.sortKey >> 16)) == orders.end();
     });
   }
   lastDraws_ = list_.commands.size();

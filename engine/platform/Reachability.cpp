@@ -5,6 +5,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <system_error>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -25,7 +28,8 @@ const char* ToString(NetOverride mode) {
   }
 }
 
-Reachability::Reachability(const Clock* clock, Probe probe) : clock_(clock), probe_(std::move(probe)) {
+Reachability::Reachability(const Clock* clock, Probe probe, Recheck recheck)
+    : clock_(clock), probe_(std::move(probe)), recheck_(recheck) {
   if (!clock_) {
     ownClock_ = std::make_unique<RealClock>();
     clock_ = ownClock_.get();
@@ -33,24 +37,46 @@ Reachability::Reachability(const Clock* clock, Probe probe) : clock_(clock), pro
   if (!probe_) probe_ = &Reachability::InterfacesUp;
 }
 
+Reachability::~Reachability() {
+  if (pending_.valid()) pending_.wait();
+}
+
 bool Reachability::IsReachable() {
   if (override_ == NetOverride::Online) return true;
   if (override_ == NetOverride::Offline) return false;
+  if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) Store(pending_.get());
   const double now = clock_->Now();
-  if (!checked_ || now - lastCheck_ >= kRecheckSeconds) {
-    const bool up = probe_();
-    if (checked_ && up != cached_) log::Info("network: {}", up ? "reachable" : "not reachable");
-    cached_ = up;
-    checked_ = true;
+  if (!checked_) {
+    Store(probe_());
     lastCheck_ = now;
+  } else if (now - lastCheck_ >= kRecheckSeconds && !pending_.valid()) {
+    lastCheck_ = now;
+    if (recheck_ == Recheck::Background) {
+      try {
+        pending_ = std::async(std::launch::async, probe_);
+      } catch (const std::system_error& e) {
+        log::Warn("network: no thread for the interface check ({}); checking here", e.what());
+        Store(probe_());
+      }
+    } else {
+      Store(probe_());
+    }
   }
   return cached_;
+}
+
+void Reachability::Store(bool up) {
+  if (checked_ && up != cached_) log::Info("network: {}", up ? "reachable" : "not reachable");
+  cached_ = up;
+  checked_ = true;
 }
 
 void Reachability::SetOverride(NetOverride mode) {
   if (mode == override_) return;
   log::Info("network: mode {}", ToString(mode));
   override_ = mode;
+  if (pending_.valid()) pending_.wait();  // an answer from before the switch is stale
+  pending_ = {};
   checked_ = false;  // the interfaces may have changed while forced
 }
 

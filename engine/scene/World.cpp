@@ -214,13 +214,18 @@ void World::BroadcastPause(bool paused) {
 
 // ---- drawing and raycasts ----------------------------------------------------------------
 
-void World::CollectDraw(DrawList& list) {
+void World::CollectDraw(DrawList& list) { CollectDrawOf(list, nullptr); }
+
+void World::CollectDraw(DrawList& list, const std::vector<int>& layerOrders) { CollectDrawOf(list, &layerOrders); }
+
+void World::CollectDrawOf(DrawList& list, const std::vector<int>* layerOrders) {
   for (size_t i = 0; i < roots_.size(); ++i) {
     Node& r = *roots_[i];
     if (!r.activeInHierarchy()) continue;
     DrawContext ctx;
     ctx.list = &list;
     ctx.world = Affine::Identity();
+    ctx.onlyLayers = layerOrders;
     CollectDrawNode(r, ctx);
   }
 }
@@ -233,8 +238,9 @@ void World::CollectDrawNode(Node& n, DrawContext ctx) {
   for (auto& c : comps)
     if (c->enabled_) c->OnPushDraw(ctx);
   if (ctx.alpha > 0.0f) {
-    for (auto& c : comps)
-      if (c->enabled_) c->OnDraw(ctx);
+    if (ctx.LayerWanted())
+      for (auto& c : comps)
+        if (c->enabled_) c->OnDraw(ctx);
     for (auto& ch : n.children())
       if (ch->activeInHierarchy()) CollectDrawNode(*ch, ctx);
   }

@@ -88,6 +88,8 @@ class World {
   void RunFrameSteps(Phase phase);
 
   void CollectDraw(DrawList& list);
+  // Only what nodes on these layer orders draw (see DrawContext::onlyLayers).
+  void CollectDraw(DrawList& list, const std::vector<int>& layerOrders);
   // Every raycast target under the point, topmost last.
   std::vector<RaycastHit> Raycast(Vec2 layoutPoint);
   // Every active, enabled component that `want` picks, wherever it is, in the order pointers
@@ -103,6 +105,7 @@ class World {
 
  private:
   friend class Node;
+  void CollectDrawOf(DrawList& list, const std::vector<int>* layerOrders);
   void CollectDrawNode(Node& n, DrawContext ctx);
   std::vector<RaycastHit> Collect(const Vec2* point, const std::function<bool(Component&)>& want);
   void CollectOrdered(Node& n, RaycastContext ctx, const Vec2* point, const std::function<bool(Component&)>& want,

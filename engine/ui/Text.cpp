@@ -74,10 +74,11 @@ float Text::FitSizePx(std::string_view s, float ppu, Vec2 rectSize) const {
   const float maxPx = fontSize * ppu;
   if (!bestFit) return maxPx;
   const int wrapPx = wrap ? static_cast<int>(rectSize.x * ppu) : 0;
-  std::string key = std::string(s) + '\x1f' + font + '\x1f' + std::to_string(maxPx) + '\x1f' +
-                    std::to_string(minFontSize * ppu) + '\x1f' + std::to_string(rectSize.x) + 'x' +
-                    std::to_string(rectSize.y) + (wrap ? "w" : "");
-  if (key == fitKey_) return fitPx_;
+  const float minPx = minFontSize * ppu;
+  if (fitKey_.text == s && fitKey_.font == font && fitKey_.maxPx == maxPx && fitKey_.minPx == minPx &&
+      fitKey_.w == rectSize.x && fitKey_.h == rectSize.y && fitKey_.wrap == wrap)
+    return fitPx_;
+  FitInputs key{std::string(s), font, maxPx, minPx, rectSize.x, rectSize.y, wrap};
   const Vec2 limit = rectSize * ppu;
   auto fits = [&](float px) {
     const Vec2 m = MeasurePx(s, px, wrapPx);

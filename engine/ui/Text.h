@@ -72,7 +72,15 @@ class Text : public Graphic, public ILayoutSource {
   std::string text_;
   Raster raster_;
   // Best fit is searched again only when its inputs change.
-  mutable std::string fitKey_;
+  // The inputs of the last fitted size, compared as they are: a text drawn every frame asks
+  // again each time, and building a string key of them cost more than the draw itself.
+  struct FitInputs {
+    std::string text, font;
+    float maxPx = -1, minPx = -1, w = -1, h = -1;
+    bool wrap = false;
+    bool operator==(const FitInputs&) const = default;
+  };
+  mutable FitInputs fitKey_;
   mutable float fitPx_ = 0;
 };
 

@@ -141,7 +141,8 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
       },
       loads);
 
-  session->reachability = std::make_unique<engine::Reachability>(&app.clock());
+  session->reachability =
+      std::make_unique<engine::Reachability>(&app.clock(), engine::Reachability::Probe{}, engine::Reachability::Recheck::Background);
   engine::NetOverride net = engine::NetOverride::Auto;
   if (!options.net.empty() && engine::ParseNetOverride(options.net, &net)) session->reachability->SetOverride(net);
   world.Provide<engine::Reachability>(session->reachability.get());

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include "engine/platform/FocusState.h"
 #include "engine/platform/Notifications.h"
@@ -60,6 +64,46 @@ TEST(Reachability, OverridesWinAndAutoReadsTheInterfacesAtMostOncePerSecond) {
   // The real check runs and answers without a probe (this machine's answer either way).
   Reachability real(&clock);
   EXPECT_EQ(real.IsReachable(), Reachability::InterfacesUp());
+}
+
+// A re-read in the background never holds the caller: while the probe is still out (here held
+// on a gate) the last answer stands, and the new one is taken on the first call after it.
+TEST(Reachability, BackgroundRereadsNeverWaitForTheProbe) {
+  VirtualClock clock;
+  std::atomic<int> probes{0};
+  std::atomic<bool> up{true};
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  Reachability net(
+      &clock,
+      [&, open] {
+        if (probes++ > 0) open.wait();  // the first check is the one made at once
+        return up.load();
+      },
+      Reachability::Recheck::Background);
+
+  EXPECT_TRUE(net.IsReachable());
+  EXPECT_EQ(probes, 1);
+  up = false;
+  clock.Advance(1.0);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(net.IsReachable()) << "the old answer while the re-read is out";
+  gate.set_value();
+  bool seen = true;
+  for (int i = 0; i < 2000 && seen; ++i) {
+    seen = net.IsReachable();
+    if (seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(seen) << "the re-read's answer is taken once it is in";
+  EXPECT_EQ(probes, 2) << "one re-read a second, however often it is asked";
+
+  // A forced mode answers at once; back to Auto reads again at once, not from a stale re-read.
+  clock.Advance(1.0);
+  EXPECT_FALSE(net.IsReachable());  // starts a re-read (the gate is open: it answers false)
+  up = true;
+  net.SetOverride(NetOverride::Offline);
+  EXPECT_FALSE(net.IsReachable());
+  net.SetOverride(NetOverride::Auto);
+  EXPECT_TRUE(net.IsReachable());
 }
 
 TEST(Reachability, ParseNetOverride) {
