@@ -44,9 +44,13 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b $(ARGS) || exit 1; done
 
 # Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang, the
-# fuzz preset), seeded from the packaged data; FUZZ_SECONDS each, one after another (FUZZ_RUNS=N
-# stops at N executions instead; FUZZ_TARGETS picks some). Figures: build/fuzz/figures.txt.
+# fuzz preset), seeded from the packaged data; each stops after FUZZ_RUNS executions or
+# FUZZ_SECONDS, whichever comes first, FUZZ_JOBS targets at a time (FUZZ_TARGETS picks some).
+# Figures: build/fuzz/figures.txt.
 FUZZ_SECONDS ?= 3600
+FUZZ_RUNS ?= 10000000
+FUZZ_JOBS ?= 1
+export FUZZ_RUNS FUZZ_JOBS
 fuzz: deps
 	@test -f build/release/data/checksums.txt || $(MAKE) --no-print-directory build PRESET=release
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
