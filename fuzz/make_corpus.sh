@@ -38,6 +38,11 @@ if item is not None:
 # Look codes: one read whole (a shuffled look with a background) and one of another version.
 write("outfit_code", "seed-look", "PLAQEe-vYfAPtJLALyq69KC7fOEiV0mtsSm6OfSAqy-x5v2Y_auZGkuj0AA5rUkw")
 write("outfit_code", "seed-version2", "PLAgAVAAAAm82nBQ")
+# The saved looks as the game stores them: the count, the delete list, a look's name.
+write("archives", "seed-none", "0\n\n")
+write("archives", "seed-one", "1\n\nPLAYER 01")
+write("archives", "seed-deleted", "7\n3_7_3\nMy best look")
+write("archives", "seed-thousand", "1000\n" + "_".join(str(i) for i in range(2, 1001, 37)) + "\nPLAYER 1000")
 for i, line in enumerate(open(os.path.join(data, "Catalog/default_items.txt")).read().splitlines()):
     if line.strip():
         write("outfit_skins", "seed-look%02d" % i, line)

@@ -176,6 +176,36 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   return true;
 }
 
+namespace {
+// ".<name>.tmp-<pid>-<n>" as WriteFileAtomic names its temporary file; the pid, or -1.
+long TemporaryOwner(std::string_view name) {
+  const size_t at = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2) return -1;
+  const std::string_view tail = name.substr(at + 5);
+  const size_t dash = tail.find('-');
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() < 12 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) return -1;
+  return std::stol(std::string(tail.substr(0, dash)));
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  if (!IsFolder(folder)) return 0;
+  int removed = 0;
+  for (const std::string& name : ListFolder(folder)) {
+    const long owner = TemporaryOwner(name);
+    if (owner < 0 || owner == ::getpid()) continue;
+    const std::string path = JoinPath(folder, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (DeleteFile(path)) ++removed;
+  }
+  if (removed > 0) log::Info("files: removed {} temporary file(s) in {} left by an interrupted write", removed, folder);
+  return removed;
+}
+
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool DeleteFile(const std::string& path) {

@@ -32,6 +32,11 @@ std::optional<std::string> ReadFile(const std::string& path, bool quietIfMissing
 // file is removed, and false is returned with a log line.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// What a WriteFileAtomic cut short by a killed process leaves in `folder`: its hidden
+// temporary files (".<name>.tmp-<pid>-<n>") of any process but this one are removed. Only for
+// folders no other process writes in (a locked profile). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder);
+
 // A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which kills the
 // process without a word. Ignored, the write fails with EFBIG and is handled like a full disk.
 // Process-wide: the program calls it once at start-up.

@@ -112,6 +112,10 @@ std::unique_ptr<Session> Boot(engine::App& app, const BootOptions& options) {
   }
   if (profileUsable) engine::log::OpenFile(engine::files::JoinPath(session->profileDir, "pastelia.log"));
   engine::log::Info("profile: {}", session->profileDir);
+  // Held alone under the lock: a write a killed run left half-done is only a stray temporary.
+  if (session->lock)
+    for (const char* sub : {"", "Thumbnails", "Screenshots"})
+      engine::files::RemoveStaleTemporaries(engine::files::JoinPath(session->profileDir, sub));
 
   session->prefs = engine::Preferences::Open(session->profileDir);
   if (session->prefs) app.world().Provide<engine::Preferences>(session->prefs.get());

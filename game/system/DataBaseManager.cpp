@@ -129,7 +129,15 @@ bool DataBaseManager::SetAmountShuffleCharacter(int amount) { return SetInt(CONF
 
 // ---- archives --------------------------------------------------------------------------
 
-int DataBaseManager::GetAmountSavedArchives() const { return Int(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, 0); }
+int DataBaseManager::GetAmountSavedArchives() const {
+  const int stored = Int(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, 0);
+  if (stored >= 0 && stored <= kMaxSavedArchives) return stored;
+  int highest = kMaxSavedArchives;
+  while (highest > 0 && !(store_ && store_->HasKey(CONFIG::KEY_ARCHIVES_FULL_ITEM + Id(highest)))) --highest;
+  engine::log::Warn("the count of saved looks reads {}, which no gallery holds; the looks on record end at {}", stored,
+                    highest);
+  return highest;
+}
 bool DataBaseManager::SetAmountSavedArchives(int amount) { return SetInt(CONFIG::KEY_AMOUNT_SAVED_ARCHIVES, amount); }
 
 bool DataBaseManager::SetDeleteArchivesId(int id) {

@@ -98,6 +98,10 @@ class DataBaseManager : public engine::Component, public game::BSingleton<DataBa
   bool SetAmountShuffleCharacter(int amount);
 
   // ---- archives ----
+  // Saved looks are numbered 1 to the stored count. A count past this ceiling (far beyond any
+  // real gallery: a hundred thousand thumbnails are gigabytes) or below zero is damage: it reads
+  // as the highest look with a stored outfit, so the gallery never walks billions of ids.
+  static constexpr int kMaxSavedArchives = 100000;
   int GetAmountSavedArchives() const;
   bool SetAmountSavedArchives(int amount);
   bool SetDeleteArchivesId(int id);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "engine/storage/Files.h"
@@ -86,6 +87,36 @@ TEST(Files, AFailedAtomicWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadRaw(dir / "busy/inside"), "keep");
   EXPECT_EQ(files::ListFolder(dir.path()), std::vector<std::string>{"busy"});
   EXPECT_FALSE(files::WriteFileAtomic(dir / "nowhere/file", "x"));
+}
+
+// A killed process leaves its atomic write's temporary file behind; the next owner of the
+// folder removes exactly those, never this process's own, the finished files or look-alikes.
+TEST(Files, StaleTemporariesOfOtherProcessesAreRemoved) {
+  TempDir dir;
+  const std::string own = "." + std::string("b.png") + ".tmp-" + std::to_string(::getpid()) + "-0";
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Entry> entries = {
+      {".screenshot_4.png.tmp-4000001-0", true},
+      {".prefs.json.tmp-12-345", true},
+      {own, false},                              // a write of this process, still under way
+      {"screenshot_4.png", false},               // the finished file
+      {"screenshot_4.png.tmp-12-3", false},      // not hidden: not one of ours
+      {".screenshot_4.png.tmp-12", false},       // no counter
+      {".screenshot_4.png.tmp-12-x", false},     // not a number
+      {".tmp-12-3", false},                      // no name before it
+      {".hidden", false},
+  };
+  for (const Entry& e : entries) WriteRaw(dir / e.name, "bytes");
+  ASSERT_TRUE(files::CreateFolder(dir / ".folder.tmp-12-3"));  // folders are never touched
+  LogRecorder logs;
+  EXPECT_EQ(files::RemoveStaleTemporaries(dir.path()), 2);
+  for (const Entry& e : entries) EXPECT_EQ(files::Exists(dir / e.name), !e.removed) << e.name;
+  EXPECT_TRUE(files::IsFolder(dir / ".folder.tmp-12-3"));
+  EXPECT_TRUE(logs.Has(log::Level::Info, "interrupted write"));
+  EXPECT_EQ(files::RemoveStaleTemporaries(dir / "missing"), 0) << "a missing folder has nothing to remove";
 }
 
 }  // namespace

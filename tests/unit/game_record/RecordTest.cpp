@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/storage/Preferences.h"
@@ -145,6 +146,32 @@ TEST_F(RecordTest, ArchiveNamesAndDeleteLists) {
   EXPECT_EQ(db->GetDeleteArchivesIds(), (std::vector<int>{3, 7, 3}));
   prefs->SetString("DELETE_ARCHIVES_ID_KELDA7QX", "3_x_9");
   EXPECT_EQ(db->GetDeleteArchivesIds(), (std::vector<int>{3, 9})) << "a damaged entry is skipped, not fatal";
+}
+
+// The count of saved looks is an id range the gallery walks: a damaged count (past any real
+// gallery, or below zero) falls back to the highest look with a record, never a walk of
+// billions of ids or an id that overflows on the next save.
+TEST_F(RecordTest, ADamagedCountOfSavedLooksFallsBackToTheLooksOnRecord) {
+  struct Case {
+    const char* what;
+    int stored;
+    std::vector<int> records;  // ids with a stored outfit
+    int want;
+  };
+  const Case cases[] = {
+      {"a plain count", 7, {1, 2, 3}, 7},
+      {"the ceiling itself", DataBaseManager::kMaxSavedArchives, {}, DataBaseManager::kMaxSavedArchives},
+      {"the largest integer", 2147483647, {1, 2, 5}, 5},
+      {"just past the ceiling", DataBaseManager::kMaxSavedArchives + 1, {3}, 3},
+      {"below zero", -4, {1, 2}, 2},
+      {"past the ceiling, nothing on record", 1000000000, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(prefs->DeleteAll());
+    ASSERT_TRUE(db->SetAmountSavedArchives(c.stored));
+    for (int id : c.records) ASSERT_TRUE(db->SetArchivesFullItem(id, "01_Body_Base"));
+    EXPECT_EQ(db->GetAmountSavedArchives(), c.want) << c.what;
+  }
 }
 
 TEST_F(RecordTest, LeaderboardIndexAndUnlocks) {
