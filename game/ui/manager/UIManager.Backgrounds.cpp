@@ -5,6 +5,10 @@
 // A load that fails (missing or corrupt file) is logged by the loader and calls nothing back, so
 // the background stays as it was and the completion step never runs. Loads are not cancelled:
 // the last one to arrive is what gameBG shows.
+//
+// Backgrounds are decoded when asked for, not all at start: a change of screen behind the
+// transition has a second of cover for it, and the screens that change background without one
+// (the battle's intro, the verdict) ask for theirs ahead (PrepareBackground).
 #include <exception>
 #include <functional>
 #include <optional>
@@ -21,6 +25,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "game/system/DataBaseManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "sdk/providers/JsonRead.h"
 
@@ -32,7 +37,6 @@ using Picture = UIManager::Picture;
 using Json = nlohmann::json;
 
 constexpr int kAvatarCount = 8;
-constexpr int kThemeCount = 10;
 // Shorter values cannot hold one entry; the service sends "{}" or "{"data":[]}" when unset.
 constexpr size_t kShortestConfig = 14;
 
@@ -50,20 +54,22 @@ Picture MakePicture(const engine::TexturePtr& texture) {
 }
 
 // The packaged picture load: on success the picture goes to `target`, then `done` runs; on
-// failure neither runs. Dropped silently if the coordinator is gone by then.
+// failure neither runs. Dropped silently if the coordinator is gone by then. `shared` keeps the
+// texture in the engine's cache too; backgrounds are not, so evicting one here frees it.
 void LoadPackaged(UIManager& ui, const std::string& path, std::function<void(Picture)> target,
-                  std::function<void()> done) {
+                  std::function<void()> done, bool shared = true) {
   auto* assets = ui.world().Get<engine::Assets>();
   if (!assets) {
     engine::log::Warn("UIManager: no asset loader; '{}' not loaded", path);
     return;
   }
-  // Kept at most at what the output shows: the caches hold every background for the whole run.
+  // Kept at most at what the output shows.
   engine::LoadRequest request(path);
   if (auto* r = ui.world().Get<engine::Renderer>()) {
     request.maxWidth = r->PixelWidth();
     request.maxHeight = r->PixelHeight();
   }
+  request.useCache = shared;
   request.OwnedBy(ui.LifeToken());
   assets->LoadTexture(std::move(request),
                       [target = std::move(target), done = std::move(done)](const engine::TexturePtr& texture) {
@@ -131,19 +137,14 @@ std::optional<AllBackgroundConfigData> ParseConfig(const std::string& json) {
   return all;
 }
 
-engine::Task PreloadThemeBackgroundsWhenConfigured(UIManager* ui) {
+// Once the configuration is in, a theme it replaces shows its replacement from then on: a
+// packaged picture decoded before under that key is dropped (what is on screen stays).
+engine::Task ApplyThemeReplacementsWhenConfigured(UIManager* ui) {
   co_await engine::WaitUntil([ui] { return ui->isLoadBgConfigCompleted; });
-  auto cacheUnder = [ui](std::string key) {
-    return [ui, key = std::move(key)](Picture p) { ui->dicBackground[key] = std::move(p); };
-  };
-  for (int id = 1; id <= kThemeCount; ++id) {
-    const bool replaced = IsReplaced(ui->bgConfigData, id);
-    LoadPackaged(*ui, replaced ? ReplaceBgPath(id) : ThemeBgPath(id), cacheUnder(std::to_string(id)), {});
-  }
-  for (int id : ui->lstSwitchBg) {
-    const bool replaced = IsReplaced(ui->bgConfigData, id);
-    LoadPackaged(*ui, replaced ? ReplaceBgPath(id) : SecondThemeBgPath(id), cacheUnder(std::to_string(id) + "_1"),
-                 {});
+  for (auto it = ui->dicBackground.begin(); it != ui->dicBackground.end();) {
+    const Picture& p = it->second;
+    const bool stale = p && p->texture && p->texture->Name() != ui->BackgroundFile(it->first);
+    it = stale ? ui->dicBackground.erase(it) : std::next(it);
   }
 }
 
@@ -159,43 +160,90 @@ void UIManager::SetBG(Picture sp2) {
 
 UIManager::Picture UIManager::GetBG() const { return gameBG ? gameBG->sprite : nullptr; }
 
-// The cached picture under `key`, else the file into gameBG, cached under `key` when it arrives.
-static void ShowCachedOrLoad(UIManager& ui, const std::string& key, const std::string& path) {
-  if (auto it = ui.dicBackground.find(key); it != ui.dicBackground.end()) {
-    ui.SetBG(it->second);
-    return;
-  }
-  engine::Ref<engine::Image> bg = ui.gameBG;
-  UIManager* self = &ui;
-  ui.LoadImagePackaged(bg.Get(), path, [self, bg, key] {
-    try {
-      if (!bg) return;
-      self->dicBackground[key] = bg->sprite;
-      bg->node().SetActive(true);
-    } catch (const std::exception& e) {
-      engine::log::Debug("UIManager: caching background '{}' failed: {}", key, e.what());
-    }
-  });
+// ---- the decoded backgrounds --------------------------------------------------------------
+
+std::string UIManager::BackgroundFile(const std::string& key) const {
+  // A theme's key is its id, "_1" after it for its second picture; anything else is a screen's.
+  size_t digits = 0;
+  while (digits < key.size() && key[digits] >= '0' && key[digits] <= '9') ++digits;
+  const bool second = key.size() == digits + 2 && key.compare(digits, 2, "_1") == 0;
+  if (digits == 0 || (digits != key.size() && !second)) return ScreenBgPath(key);
+  const int id = std::stoi(key.substr(0, digits));
+  if (IsReplaced(bgConfigData, id)) return ReplaceBgPath(id);
+  return second ? SecondThemeBgPath(id) : ThemeBgPath(id);
 }
 
-void UIManager::SetHomeBG() { ShowCachedOrLoad(*this, HOME_BG, ScreenBgPath(HOME_BG)); }
-void UIManager::SetInGameBG() { ShowCachedOrLoad(*this, INGAME_BG, ScreenBgPath(INGAME_BG)); }
-void UIManager::SetWinBG() { ShowCachedOrLoad(*this, WIN_BG, ScreenBgPath(WIN_BG)); }
-void UIManager::SetLoseBG() { ShowCachedOrLoad(*this, LOSE_BG, ScreenBgPath(LOSE_BG)); }
-void UIManager::SetLeaderboardBG() { ShowCachedOrLoad(*this, PROGRESS_BG, ScreenBgPath(PROGRESS_BG)); }
-void UIManager::SetGalleryBG() { ShowCachedOrLoad(*this, GALLERY_BG, ScreenBgPath(GALLERY_BG)); }
-void UIManager::SetRandomThemeBG() { ShowCachedOrLoad(*this, RANROMTHEME_BG, ScreenBgPath(RANROMTHEME_BG)); }
+std::string UIManager::ThemeBackgroundKey(int id) const {
+  if (id <= 0) return INGAME_BG;
+  auto* db = DataCore::DataBaseManager::Instance();
+  const bool second = Contains(lstSwitchBg, id) && db && db->GetSwitchBackground(id) != 0;
+  return std::to_string(id) + (second ? "_1" : "");
+}
+
+void UIManager::TouchBackground(const std::string& key) {
+  std::erase(bgRecent_, key);
+  bgRecent_.push_back(key);
+}
+
+// The one just decoded or shown goes last; the least recently used beyond the limit go (the
+// one on screen lives on in gameBG until it is replaced).
+void UIManager::KeepBackground(const std::string& key, Picture p) {
+  dicBackground[key] = std::move(p);
+  TouchBackground(key);
+  std::erase_if(bgRecent_, [this](const std::string& k) { return !dicBackground.count(k); });
+  while (bgRecent_.size() > DECODED_BACKGROUNDS) {
+    dicBackground.erase(bgRecent_.front());
+    bgRecent_.erase(bgRecent_.begin());
+  }
+}
+
+void UIManager::PrepareBackground(const std::string& key) {
+  if (dicBackground.count(key)) return TouchBackground(key);
+  engine::Ref<UIManager> self(this);
+  // A second ask while this decode is in flight joins it (the loader shares one decode a file).
+  LoadPackaged(
+      *this, BackgroundFile(key), [self, key](Picture p) { if (self) self->KeepBackground(key, std::move(p)); }, {},
+      false);
+}
+
+// The cached picture under `key`, else its file into gameBG, cached under `key` when it arrives.
+void UIManager::ShowBackground(const std::string& key) {
+  if (auto it = dicBackground.find(key); it != dicBackground.end()) {
+    TouchBackground(key);
+    SetBG(it->second);
+    return;
+  }
+  engine::Ref<engine::Image> bg = gameBG;
+  engine::Ref<UIManager> self(this);
+  LoadPackaged(
+      *this, BackgroundFile(key),
+      [bg, self, key](Picture p) {
+        if (bg) bg->sprite = p;
+        if (self) self->KeepBackground(key, std::move(p));
+      },
+      [bg] {
+        if (bg) bg->node().SetActive(true);
+      },
+      false);
+}
+
+void UIManager::SetHomeBG() { ShowBackground(HOME_BG); }
+void UIManager::SetInGameBG() { ShowBackground(INGAME_BG); }
+void UIManager::SetWinBG() { ShowBackground(WIN_BG); }
+void UIManager::SetLoseBG() { ShowBackground(LOSE_BG); }
+void UIManager::SetLeaderboardBG() { ShowBackground(PROGRESS_BG); }
+void UIManager::SetGalleryBG() { ShowBackground(GALLERY_BG); }
+void UIManager::SetRandomThemeBG() { ShowBackground(RANROMTHEME_BG); }
 void UIManager::SetFurnitureBg() { SetWinBG(); }
 
 void UIManager::SetFirstBG(int id) {
   if (id <= 0) return SetInGameBG();
-  ShowCachedOrLoad(*this, std::to_string(id), ThemeBgPath(id));
+  ShowBackground(std::to_string(id));
 }
 
 void UIManager::SetSecondBG(int id) {
   if (id <= 0) return SetInGameBG();
-  if (Contains(lstSwitchBg, id)) return ShowCachedOrLoad(*this, std::to_string(id) + "_1", SecondThemeBgPath(id));
-  ShowCachedOrLoad(*this, std::to_string(id), ThemeBgPath(id));
+  ShowBackground(std::to_string(id) + (Contains(lstSwitchBg, id) ? "_1" : ""));
 }
 
 // ---- general loaders ----------------------------------------------------------------------
@@ -244,13 +292,10 @@ void UIManager::PreloadAvatar() {
     LoadPackaged(*this, AvatarPath(id), [this, id](Picture p) { dicAvatars[id] = std::move(p); }, {});
 }
 
-void UIManager::PreloadUIBackgrounds() {
-  for (const std::string* name : {&HOME_BG, &PROGRESS_BG, &WIN_BG, &LOSE_BG, &GALLERY_BG, &RANROMTHEME_BG, &INGAME_BG}) {
-    LoadPackaged(*this, ScreenBgPath(*name), [this, key = *name](Picture p) { dicBackground[key] = std::move(p); }, {});
-  }
-}
+// Only the first screen's picture: the rest are decoded when a screen asks for them.
+void UIManager::PreloadUIBackgrounds() { PrepareBackground(HOME_BG); }
 
-void UIManager::WaitBackgroundRemoteConfig() { StartCoroutine(PreloadThemeBackgroundsWhenConfigured(this)); }
+void UIManager::WaitBackgroundRemoteConfig() { StartCoroutine(ApplyThemeReplacementsWhenConfigured(this)); }
 
 void UIManager::BackgroundRemoteConfigHandle(const std::string& json) {
   if (json.size() > kShortestConfig) {

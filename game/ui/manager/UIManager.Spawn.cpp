@@ -134,6 +134,8 @@ void UIManager::SpawnBGSelectionScreen() {
   });
 }
 void UIManager::SpawnPKScreen() {
+  // The intro shows the theme's background half a second in, with no transition over it.
+  PrepareBackground(ThemeBackgroundKey(themeId));
   Ask(*this, Group::Screens, "pkScr", false, BindTo(pkScr, Group::Screens), [this] {
     if (pkScr) pkScr->Show();
   });
@@ -151,6 +153,9 @@ void UIManager::SpawnPKCompletedScreen(bool isWin) {
   });
 }
 void UIManager::SpawnScoringScreen(int bonusPoint) {
+  // The verdict switches to one of these at once, with no transition over it.
+  PrepareBackground(WIN_BG);
+  PrepareBackground(LOSE_BG);
   Ask(*this, Group::Screens, "scoringScr", false, BindTo(scoringScr, Group::Screens), [this, bonusPoint] {
     if (!scoringScr) return;
     scoringScr->node().SetAsLastSibling();

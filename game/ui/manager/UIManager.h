@@ -281,6 +281,11 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void ResizeLooksScreens();
 
   // ---- backgrounds, avatars and image loading (UIManager.Backgrounds.cpp) ----
+  // Every background's file is known from the start (BackgroundFile); only the few shown or
+  // asked for last are kept decoded, here, the least recently used going first. Each is a
+  // full-screen picture (8 MB at 1080x1920): twenty decoded for the whole run were most of the
+  // game's memory.
+  static constexpr size_t DECODED_BACKGROUNDS = 2;
   std::map<std::string, Picture> dicBackground;
   std::map<int, Picture> dicAvatars;
   AllBackgroundConfigData bgConfigData;
@@ -298,6 +303,14 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   void SetFirstBG(int id);
   void SetSecondBG(int id);
   Picture GetBG() const;
+  // The file the background under `key` shows: a screen's own picture, or a theme's ("3",
+  // "3_1") unless the remote configuration replaces it.
+  std::string BackgroundFile(const std::string& key) const;
+  // The key of the background a battle on theme `id` shows (its second picture once chosen).
+  std::string ThemeBackgroundKey(int id) const;
+  // Decodes the background under `key` on a worker into the cache without showing it, so the
+  // screen that shows it next (after no transition) has it on its first frame.
+  void PrepareBackground(const std::string& key);
   void LoadImagePackaged(engine::Image* img, const std::string& path, Action act);
   std::string GetFileLocationPackaged(const std::string& path) const;
   void LoadCharacterAvatar(engine::Image* img, int id, Action act);
@@ -348,6 +361,10 @@ class UIManager : public engine::Component, public game::BSingleton<UIManager> {
   bool toldUnsaved_ = false;
   std::shared_ptr<ArchiveWorker> archiveWorker_;
   std::map<std::string, Picture> thumbCache_;  // decoded cell pictures by path
+  std::vector<std::string> bgRecent_;          // dicBackground's keys, least recently used first
+  void KeepBackground(const std::string& key, Picture p);
+  void TouchBackground(const std::string& key);
+  void ShowBackground(const std::string& key);
   std::vector<std::string> thumbCacheOrder_;
   ArchiveWorker& Worker();
   void SettleArchiveWork();

@@ -290,18 +290,20 @@ TEST_F(BackgroundsTest, AnAvatarNotYetCachedShowsOnArrivalWithoutChangingVisibil
 
 // ---- start-up preloading ------------------------------------------------------------------
 
-TEST_F(BackgroundsTest, PreloadFillsTheAvatarAndScreenCachesWithoutShowingAnything) {
+TEST_F(BackgroundsTest, PreloadFillsTheAvatarCacheAndDecodesOnlyTheHomeBackgroundWithoutShowingAnything) {
   s.ui->PreloadAvatar();
   s.ui->PreloadUIBackgrounds();
   Settle();
   for (int id = 1; id <= 8; ++id) EXPECT_EQ(FileOf(s.ui->dicAvatars[id]), "Avatars/" + std::to_string(id) + ".png");
+  EXPECT_EQ(Cached("HOME_BG"), "Background/HOME_BG.jpg");
+  EXPECT_EQ(s.ui->dicBackground.size(), 1u) << "the other screens' pictures wait until a screen asks";
   for (const char* name : {"HOME_BG", "PROGRESS_BG", "WIN_BG", "LOSE_BG", "GALLERY_BG", "RANROMTHEME_BG", "INGAME_BG"})
-    EXPECT_EQ(Cached(name), std::string("Background/") + name + ".jpg");
+    EXPECT_EQ(s.ui->BackgroundFile(name), std::string("Background/") + name + ".jpg");
   EXPECT_EQ(s.ui->GetBG(), nullptr);
   EXPECT_FALSE(Visible());
 }
 
-TEST_F(BackgroundsTest, ThemePreloadWaitsForTheConfigurationThenUsesItsReplacements) {
+TEST_F(BackgroundsTest, TheConfigurationsReplacementsApplyToEveryLaterShow) {
   s.ui->applicationVersion = "1.4.0";
   s.ui->SetFirstBG(5);  // on demand, before the configuration: the packaged file
   Settle();
@@ -316,21 +318,123 @@ TEST_F(BackgroundsTest, ThemePreloadWaitsForTheConfigurationThenUsesItsReplaceme
       {"version":"1.4.0","id":5,"rate":0.5,"isReplace":true,"replaceData":{"name":"Gala"}},
       {"version":"1.3.9","id":7,"rate":0,"isReplace":true}]})");
   s.Step();  // the waiting routine sees the flag on its next frame
-  EXPECT_GT(assets->loader().Pending(), 0u);
-  Settle();
+  EXPECT_EQ(Cached("5"), "<none>") << "the packaged picture decoded before is dropped";
+  EXPECT_EQ(OnScreen(), "Background/5.jpg") << "what is on screen stays";
+  EXPECT_EQ(assets->loader().Pending(), 0u) << "nothing is decoded ahead of a screen asking";
   for (int id = 1; id <= 10; ++id) {
     const std::string want = id == 5 ? "ReplaceBg/5.jpg" : "Background/" + std::to_string(id) + ".jpg";
-    EXPECT_EQ(Cached(std::to_string(id)), want) << id;
+    EXPECT_EQ(s.ui->BackgroundFile(std::to_string(id)), want) << id;
   }
-  EXPECT_EQ(Cached("5_1"), "ReplaceBg/5.jpg") << "the replacement serves both backgrounds";
-  for (int id : {3, 7, 9}) EXPECT_EQ(Cached(std::to_string(id) + "_1"), "Background/" + std::to_string(id) + "_1.jpg");
+  EXPECT_EQ(s.ui->BackgroundFile("5_1"), "ReplaceBg/5.jpg") << "the replacement serves both backgrounds";
+  for (int id : {3, 7, 9})
+    EXPECT_EQ(s.ui->BackgroundFile(std::to_string(id) + "_1"), "Background/" + std::to_string(id) + "_1.jpg");
 
   s.ui->SetFirstBG(5);
+  Settle();
   EXPECT_EQ(OnScreen(), "ReplaceBg/5.jpg");
   s.ui->SetSecondBG(5);
+  Settle();
   EXPECT_EQ(OnScreen(), "ReplaceBg/5.jpg");
   s.ui->SetSecondBG(7);
+  Settle();
   EXPECT_EQ(OnScreen(), "Background/7_1.jpg") << "the entry for another version is ignored";
+}
+
+// ---- how many stay decoded ------------------------------------------------------------------
+// Every background decoded at start and kept for the run was 40 MB at 540x960 (160 MB at
+// 1080x1920); only the last few shown or asked for stay now.
+
+TEST_F(BackgroundsTest, OnlyTheLastBackgroundsStayDecodedTheLeastRecentlyUsedGoingFirst) {
+  ASSERT_EQ(UIManager::DECODED_BACKGROUNDS, 2u);
+  s.ui->SetHomeBG();
+  Settle();
+  s.ui->SetWinBG();
+  Settle();
+  std::weak_ptr<engine::Texture> win = s.ui->dicBackground.at("WIN_BG")->texture;
+  s.ui->SetHomeBG();  // cached: at once, and now the most recent
+  EXPECT_EQ(OnScreen(), "Background/HOME_BG.jpg");
+  s.ui->SetLoseBG();
+  Settle();
+  EXPECT_EQ(OnScreen(), "Background/LOSE_BG.jpg");
+  EXPECT_EQ(Cached("HOME_BG"), "Background/HOME_BG.jpg");
+  EXPECT_EQ(Cached("LOSE_BG"), "Background/LOSE_BG.jpg");
+  EXPECT_EQ(Cached("WIN_BG"), "<none>") << "the least recently used went";
+  EXPECT_TRUE(win.expired()) << "its pixels are freed, not kept by another cache";
+
+  // The one on screen lives on while evicted, until something replaces it.
+  std::weak_ptr<engine::Texture> lose = s.ui->dicBackground.at("LOSE_BG")->texture;
+  s.ui->PrepareBackground("INGAME_BG");
+  s.ui->PrepareBackground("GALLERY_BG");
+  Settle();
+  EXPECT_EQ(Cached("LOSE_BG"), "<none>");
+  EXPECT_EQ(OnScreen(), "Background/LOSE_BG.jpg");
+  s.ui->SetInGameBG();
+  EXPECT_EQ(OnScreen(), "Background/INGAME_BG.jpg");
+  EXPECT_TRUE(lose.expired());
+  EXPECT_EQ(s.ui->dicBackground.size(), UIManager::DECODED_BACKGROUNDS);
+}
+
+TEST_F(BackgroundsTest, APreparedBackgroundIsNotShownUntilAskedThenSwitchesInTheSameFrame) {
+  s.ui->SetHomeBG();
+  Settle();
+  s.ui->PrepareBackground("WIN_BG");
+  Settle();
+  EXPECT_EQ(OnScreen(), "Background/HOME_BG.jpg");
+  s.ui->SetWinBG();
+  EXPECT_EQ(OnScreen(), "Background/WIN_BG.jpg") << "no frame needed";
+  EXPECT_EQ(assets->loader().Pending(), 0u);
+}
+
+TEST_F(BackgroundsTest, ABackgroundAskedForAgainWhileItsDecodeIsInFlightIsDecodedOnce) {
+  s.ui->PrepareBackground("LOSE_BG");
+  s.ui->SetLoseBG();
+  s.ui->PrepareBackground("LOSE_BG");
+  s.ui->SetLoseBG();
+  int uploads = 0;
+  for (int i = 0; i < 200 && assets->loader().Pending() > 0; ++i) {
+    assets->loader().WaitForDecodes();
+    s.Step();
+    uploads += assets->loader().LastFrame().uploads;
+  }
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(OnScreen(), "Background/LOSE_BG.jpg");
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(Cached("LOSE_BG"), "Background/LOSE_BG.jpg");
+}
+
+TEST_F(BackgroundsTest, ABackgroundThatFailsToDecodeLeavesThePreviousOneAndLogsOnce) {
+  s.ui->SetHomeBG();
+  Settle();
+  {
+    std::ofstream(data / "Background/WIN_BG.jpg", std::ios::binary | std::ios::trunc) << "not a picture";
+  }
+  LogLines logs;
+  s.ui->PrepareBackground("WIN_BG");
+  Settle();
+  for (int i = 0; i < 2; ++i) {
+    s.ui->SetWinBG();
+    Settle();
+  }
+  EXPECT_EQ(OnScreen(), "Background/HOME_BG.jpg");
+  EXPECT_EQ(Cached("WIN_BG"), "<none>");
+  int lines = 0;
+  for (const auto& l : logs.lines) lines += l.find("Background/WIN_BG.jpg") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+// The screens that change background without a transition over it get theirs decoded when
+// they are asked for.
+TEST_F(BackgroundsTest, TheBattlesIntroAndScoringPrepareTheBackgroundsTheySwitchTo) {
+  s.ui->themeId = 3;
+  s.ui->SpawnPKScreen();
+  Settle();
+  EXPECT_EQ(Cached(s.ui->ThemeBackgroundKey(3)), s.ui->BackgroundFile(s.ui->ThemeBackgroundKey(3)));
+  s.ui->SpawnScoringScreen(0);
+  Settle();
+  EXPECT_EQ(Cached("WIN_BG"), "Background/WIN_BG.jpg");
+  EXPECT_EQ(Cached("LOSE_BG"), "Background/LOSE_BG.jpg");
+  EXPECT_EQ(s.ui->GetBG(), nullptr) << "nothing shown by preparing";
+  EXPECT_EQ(s.ui->ThemeBackgroundKey(0), "INGAME_BG");
 }
 
 // ---- the background configuration ---------------------------------------------------------
