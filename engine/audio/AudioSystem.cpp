@@ -16,7 +16,9 @@ bool g_deviceTaken = false;
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-AudioSystem::AudioSystem(Options options, const Time& time) : time_(time), clips_(options.dataDir, options.read) {
+AudioSystem::AudioSystem(Options options, const Time& time)
+    : time_(time), clips_(options.dataDir, options.read, options.streamAboveSeconds) {
+  clips_.WaitForDecodes(options.waitForDecodes);
   const int players = std::max(options.players, 0);
   players_.resize(static_cast<size_t>(players));
   if (g_deviceTaken) {
@@ -43,7 +45,9 @@ AudioSystem::AudioSystem(Options options, const Time& time) : time_(time), clips
 
 AudioSystem::~AudioSystem() {
   if (!open_) return;
+  clips_.StopWorker();
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   // Chunks go before the device closes.
   players_.clear();
   clips_.Clear();
@@ -94,7 +98,8 @@ AudioHandle AudioSystem::Start(std::string_view name, Kind kind, PlayOptions opt
   s.name = std::string(name);
   s.clip = std::move(clip);
   AudioHandle handle{index, s.generation, static_cast<float>(s.clip->Seconds())};
-  if (options.delay <= 0 && !Begin(index)) return {};
+  // A clip still decoding starts from Update once it is ready.
+  if (options.delay <= 0 && s.clip->Ready() && !Begin(index)) return {};
   return handle;
 }
 
@@ -106,6 +111,7 @@ int AudioSystem::FreePlayer() {
 
 bool AudioSystem::Begin(int index) {
   Slot& s = players_[static_cast<size_t>(index)];
+  if (s.clip->Streamed()) return BeginStream(index);
   Mix_Volume(index, MixerVolume(s.volume));
   if (Mix_PlayChannel(index, s.clip->Chunk(), s.loop ? -1 : 0) < 0) {
     log::Warn("audio: '{}' did not start: {}", s.name, Mix_GetError());
@@ -116,9 +122,32 @@ bool AudioSystem::Begin(int index) {
   return true;
 }
 
+// SDL_mixer has one music stream: the player that takes it ends the one that had it.
+bool AudioSystem::BeginStream(int index) {
+  Slot& s = players_[static_cast<size_t>(index)];
+  if (streamOwner_ >= 0 && streamOwner_ != index) {
+    log::Debug("audio: '{}' takes the music stream from '{}'", s.name, players_[size_t(streamOwner_)].name);
+    Release(streamOwner_);
+  }
+  Mix_VolumeMusic(MixerVolume(s.volume));
+  if (Mix_PlayMusic(s.clip->Music(), s.loop ? -1 : 1) != 0) {
+    log::Warn("audio: '{}' did not start: {}", s.name, Mix_GetError());
+    Release(index);
+    return false;
+  }
+  streamOwner_ = index;
+  s.state = State::Playing;
+  return true;
+}
+
 void AudioSystem::Release(int index) {
   Slot& s = players_[static_cast<size_t>(index)];
-  if (s.state == State::Playing) Mix_HaltChannel(index);
+  if (s.state == State::Playing && streamOwner_ == index) {
+    Mix_HaltMusic();
+    streamOwner_ = -1;
+  } else if (s.state == State::Playing) {
+    Mix_HaltChannel(index);
+  }
   s.state = State::Free;
   s.name.clear();
   s.clip.reset();
@@ -126,8 +155,9 @@ void AudioSystem::Release(int index) {
 
 bool AudioSystem::Refresh(int index) const {
   Slot& s = players_[static_cast<size_t>(index)];
-  if (s.state == State::Playing && Mix_Playing(index) == 0) {
+  if (s.state == State::Playing && (streamOwner_ == index ? Mix_PlayingMusic() : Mix_Playing(index)) == 0) {
     // The channel has stopped by itself: the clip ended.
+    if (streamOwner_ == index) streamOwner_ = -1;
     s.state = State::Free;
     s.name.clear();
     s.clip.reset();
@@ -161,7 +191,8 @@ void AudioSystem::SetVolume(const AudioHandle& handle, float volume) {
   Slot* s = Busy(handle);
   if (!s) return;
   s->volume = std::clamp(volume, 0.0f, 1.0f);
-  if (s->state == State::Playing) Mix_Volume(handle.player, MixerVolume(s->volume));
+  if (s->state == State::Playing && streamOwner_ == handle.player) Mix_VolumeMusic(MixerVolume(s->volume));
+  else if (s->state == State::Playing) Mix_Volume(handle.player, MixerVolume(s->volume));
 }
 
 bool AudioSystem::IsPlaying(const AudioHandle& handle) const { return Busy(handle) != nullptr; }
@@ -181,7 +212,14 @@ void AudioSystem::Update() {
   for (size_t i = 0; i < players_.size(); ++i) {
     const int index = static_cast<int>(i);
     if (!Refresh(index)) continue;
-    if (players_[i].state == State::Waiting && time_.time >= players_[i].startAt) Begin(index);
+    Slot& s = players_[i];
+    if (s.state != State::Waiting) continue;
+    if (s.clip->state() == AudioClip::State::Failed) {
+      log::Warn("audio: '{}' not played: its clip did not decode", s.name);
+      Release(index);
+    } else if (s.clip->Ready() && time_.time >= s.startAt) {
+      Begin(index);
+    }
   }
 }
 
@@ -200,6 +238,10 @@ AudioSystem::PlayerInfo AudioSystem::Player(int index) const {
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
   if (!open_) return nullptr;
   return clips_.Get(name);
+}
+
+void AudioSystem::Preload(const std::vector<std::string>& names) {
+  if (open_) clips_.Prefetch(names);
 }
 
 }  // namespace engine

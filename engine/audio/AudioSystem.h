@@ -16,6 +16,12 @@
 // ones; a finished player is also reclaimed when a new sound needs it, so a late Update never
 // starves the pool.
 //
+// A long clip (music) streams on SDL_mixer's one music stream instead of a channel: starting a
+// second streamed clip ends the first. Clips handed to Preload decode on a worker; a sound
+// asked for while its clip is still decoding waits (busy, Waiting) and starts once it is ready,
+// or frees its player with a log line if it does not decode. Nothing waits on the worker
+// unless the options say so (the virtual clock).
+//
 // Failure is never fatal: when the device cannot open (no sound card, an unknown
 // SDL_AUDIODRIVER) the system logs once and every call does nothing; a missing or corrupt clip
 // is logged and answered with an empty handle. Handles carry a generation: once their player
@@ -56,6 +62,8 @@ class AudioSystem {
     int frequency = 44100;
     int chunkSize = 1024;  // device buffer in sample frames: latency against underruns
     AudioClipCache::ClipReader read;  // how clip files are read (empty: straight from dataDir)
+    double streamAboveSeconds = AudioClipCache::kStreamAboveSeconds;  // longer clips stream
+    bool waitForDecodes = false;  // a clip still on the worker is waited for (virtual clock)
   };
   enum class Kind : uint8_t { Effect, Music };
   enum class State : uint8_t { Free, Waiting, Playing };
@@ -111,8 +119,11 @@ class AudioSystem {
   int PoolSize() const { return static_cast<int>(players_.size()); }
   int BusyCount() const;
   PlayerInfo Player(int index) const;
-  // The clip by name (loaded and cached); null when missing or the device is closed.
+  // The clip by name (loaded and cached); null when missing or the device is closed. A clip
+  // given to Preload may come back still Decoding.
   std::shared_ptr<const AudioClip> Clip(std::string_view name);
+  // Decodes these clips on a worker thread (nothing when the device is closed).
+  void Preload(const std::vector<std::string>& names);
   AudioClipCache& Clips() { return clips_; }
 
  private:
@@ -130,6 +141,7 @@ class AudioSystem {
   AudioHandle Start(std::string_view name, Kind kind, PlayOptions options);
   int FreePlayer();
   bool Begin(int index);  // hands a waiting player to the mixer
+  bool BeginStream(int index);
   void Release(int index);
   // True while busy; a player whose clip has ended is released here.
   bool Refresh(int index) const;
@@ -139,6 +151,7 @@ class AudioSystem {
   AudioClipCache clips_;
   mutable std::vector<Slot> players_;
   uint32_t nextGeneration_ = 1;
+  mutable int streamOwner_ = -1;  // the player the music stream plays for
   bool open_ = false;
   bool soundOn_ = true;
   bool musicOn_ = true;

@@ -164,9 +164,11 @@ std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Ses
 
 }  // namespace
 
-void OpenAudio(engine::World& world, Session& session) {
+void OpenAudio(engine::World& world, Session& session, bool virtualClock) {
   if (session.audio) return;
   engine::AudioSystem::Options audio;
+  // A scripted run hears the same sounds however fast the worker is.
+  audio.waitForDecodes = virtualClock;
   audio.dataDir = session.data ? session.data->Root() : std::string();
   // Through the data folder: a packaged clip whose bytes differ from its checksum never
   // reaches the decoder.
@@ -180,6 +182,17 @@ void OpenAudio(engine::World& world, Session& session) {
   world.Provide<engine::AudioSystem>(session.audio.get());
   engine::AudioSystem* a = session.audio.get();
   world.AddFrameStep(engine::World::Phase::AfterEvents, "audio", [a] { a->Update(); });
+  // Every packaged clip decodes on a worker from now on (the music opens its stream), so
+  // neither the frame that opens the audio nor a first tap decodes anything.
+  if (session.data && session.data->Valid()) {
+    std::vector<std::string> names;
+    const std::string folder = engine::files::JoinPath(session.data->Root(), engine::AudioClipCache::kFolder);
+    for (const std::string& file : engine::files::ListFolder(folder))
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0) names.push_back(file.substr(0, file.size() - 4));
+    // The home screen's loop first: it is the one asked for at once.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n == CoreSound::SoundManager::BGM; });
+    a->Preload(names);
+  }
 }
 
 // The service layer: the house ads draw on their own canvas above every screen; the ads switch
@@ -362,7 +375,7 @@ void BuildDebugTools(engine::App& app, Session& session) {
 
 void BuildMainScene(engine::App& app, Session& session) {
   engine::World& world = app.world();
-  OpenAudio(world, session);
+  OpenAudio(world, session, app.config().virtualClock);
   // Drawing order: the background canvas, the dolls, then the interface.
   world.Layer("Background");
   world.Layer("Character");
