@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Data() {
+fs::path WorldData() {
   if (const char* env = std::getenv("PASTELIA_DATA_DIR")) return env;
   return PASTELIA_DATA_DIR;
 }
@@ -36,7 +36,7 @@ class WorldContent : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef PASTELIA_WORLD_CONTENT
-    if (!fs::exists(Data() / "Background/HOME_BG.jpg")) GTEST_SKIP() << "world content is not part of this build";
+    if (!fs::exists(WorldData() / "Background/HOME_BG.jpg")) GTEST_SKIP() << "world content is not part of this build";
 #endif
   }
 };
@@ -87,7 +87,7 @@ std::vector<Expected> Pictures() {
 TEST_F(WorldContent, EveryPictureExistsDecodesAndHasItsSize) {
   for (const auto& e : Pictures()) {
     SCOPED_TRACE(e.path);
-    const fs::path p = Data() / e.path;
+    const fs::path p = WorldData() / e.path;
     ASSERT_TRUE(fs::exists(p)) << "missing";
     auto img = engine::codec::DecodeFile(p.string());
     ASSERT_TRUE(img.has_value()) << "does not decode";
@@ -101,7 +101,7 @@ TEST_F(WorldContent, EveryPictureExistsDecodesAndHasItsSize) {
 
 TEST_F(WorldContent, FlagsForTheRankingList) {
   int n = 0;
-  for (const auto& f : fs::directory_iterator(Data() / "Flags")) {
+  for (const auto& f : fs::directory_iterator(WorldData() / "Flags")) {
     SCOPED_TRACE(f.path().string());
     ASSERT_TRUE(engine::codec::DecodeFile(f.path().string()).has_value());
     ++n;
@@ -114,7 +114,7 @@ TEST_F(WorldContent, FlagsForTheRankingList) {
 TEST_F(WorldContent, NoPictureIsCorrupt) {
   int n = 0;
   for (const char* dir : {"Background", "HintBG", "RandomScreen", "Avatars", "Flags", "UI", "Ads"})
-    for (const auto& f : fs::recursive_directory_iterator(Data() / dir)) {
+    for (const auto& f : fs::recursive_directory_iterator(WorldData() / dir)) {
       const auto ext = f.path().extension();
       if (ext != ".png" && ext != ".jpg") continue;
       EXPECT_TRUE(engine::codec::DecodeFile(f.path().string()).has_value()) << f.path();
@@ -124,14 +124,14 @@ TEST_F(WorldContent, NoPictureIsCorrupt) {
 }
 
 TEST_F(WorldContent, SliceBordersFitTheirPictures) {
-  auto j = nlohmann::json::parse(Read(Data() / "UI/slices.json"), nullptr, false);
+  auto j = nlohmann::json::parse(Read(WorldData() / "UI/slices.json"), nullptr, false);
   ASSERT_TRUE(j.is_object());
   ASSERT_FALSE(j.empty());
   for (auto& [file, b] : j.items()) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(b.is_array());
     ASSERT_EQ(b.size(), 4u);
-    auto img = engine::codec::DecodeFile((Data() / "UI" / file).string());
+    auto img = engine::codec::DecodeFile((WorldData() / "UI" / file).string());
     ASSERT_TRUE(img.has_value()) << "slices.json names a picture that is not there";
     const int l = b[0], t = b[1], r = b[2], bo = b[3];
     EXPECT_TRUE(l > 0 && t > 0 && r > 0 && bo > 0);
@@ -142,7 +142,7 @@ TEST_F(WorldContent, SliceBordersFitTheirPictures) {
 }
 
 TEST_F(WorldContent, ThemeCardTitles) {
-  auto j = nlohmann::json::parse(Read(Data() / "RandomScreen/titles.json"), nullptr, false);
+  auto j = nlohmann::json::parse(Read(WorldData() / "RandomScreen/titles.json"), nullptr, false);
   ASSERT_TRUE(j.is_object());
   for (int i = 1; i <= 10; ++i) {
     const auto key = std::to_string(i);
@@ -154,7 +154,7 @@ TEST_F(WorldContent, ThemeCardTitles) {
 }
 
 TEST_F(WorldContent, NamesAreManyDistinctAndClean) {
-  const std::string text = Read(Data() / "Name.txt");
+  const std::string text = Read(WorldData() / "Name.txt");
   EXPECT_EQ(text.find('\r'), std::string::npos) << "the game trims line feeds, not carriage returns";
   std::set<std::string> names;
   std::istringstream in(text);
@@ -171,7 +171,7 @@ TEST_F(WorldContent, NamesAreManyDistinctAndClean) {
 TEST_F(WorldContent, FontsOpen) {
   ASSERT_EQ(TTF_Init(), 0);
   for (const char* f : {"Comfortaa-Bold", "Comfortaa-Regular", "Quicksand-Regular", "Quicksand-Bold"}) {
-    TTF_Font* font = TTF_OpenFont((Data() / "Fonts" / (std::string(f) + ".ttf")).string().c_str(), 24);
+    TTF_Font* font = TTF_OpenFont((WorldData() / "Fonts" / (std::string(f) + ".ttf")).string().c_str(), 24);
     EXPECT_NE(font, nullptr) << f;
     if (font) TTF_CloseFont(font);
   }
@@ -201,7 +201,7 @@ class WorldSounds : public WorldContent {
   };
   Clip Load(const std::string& name) {
     Clip c;
-    const fs::path p = Data() / "Sounds" / (name + ".ogg");
+    const fs::path p = WorldData() / "Sounds" / (name + ".ogg");
     EXPECT_TRUE(fs::exists(p)) << p;
     Mix_Chunk* chunk = Mix_LoadWAV(p.string().c_str());
     EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();

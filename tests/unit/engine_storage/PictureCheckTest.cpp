@@ -63,7 +63,7 @@ std::string ManyScans(int scans) {
   return jpeg + std::string("\xFF\xD9", 2);
 }
 
-Bitmap Noise(int w, int h) {
+Bitmap CheckNoise(int w, int h) {
   Bitmap img;
   img.Resize(w, h);
   uint32_t s = 12345;
@@ -137,8 +137,8 @@ TEST(PictureCheck, EveryPackagedPicturePassesWholeAndFailsCut) {
 }
 
 TEST(PictureCheck, DamagedBytesAreRefused) {
-  const std::string png = *codec::EncodePng(Noise(64, 48));
-  const std::string jpeg = *codec::EncodeJpeg(Noise(64, 48));
+  const std::string png = *codec::EncodePng(CheckNoise(64, 48));
+  const std::string jpeg = *codec::EncodeJpeg(CheckNoise(64, 48));
   ASSERT_TRUE(codec::Inspect(png).Ok());
   ASSERT_TRUE(codec::Inspect(jpeg).Ok());
   auto flipped = [](std::string s, size_t at) {

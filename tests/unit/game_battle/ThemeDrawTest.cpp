@@ -18,7 +18,7 @@
 namespace {
 
 using CoreUI::BackgroundConfigData;
-namespace draw = CoreUI::ThemeDraw;
+namespace theme_draw = CoreUI::ThemeDraw;
 
 const std::vector<int> kCards{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
@@ -35,7 +35,7 @@ std::map<int, int> Tally(const std::vector<BackgroundConfigData>& config, int dr
   std::map<int, int> seen;
   for (int i = 0; i < draws; ++i) {
     int target = -1;
-    ++seen[kCards[draw::FinalIndex(kCards, source, target, config, random)]];
+    ++seen[kCards[theme_draw::FinalIndex(kCards, source, target, config, random)]];
   }
   return seen;
 }
@@ -44,12 +44,12 @@ TEST(FinalTheme, TrackTargetWinsOnceThenTheDrawIsFreeAgain) {
   engine::Random random(7);
   int target = 4;
   const std::vector<BackgroundConfigData> none;
-  EXPECT_EQ(kCards[draw::FinalIndex(kCards, 8, target, none, random)], 4);
+  EXPECT_EQ(kCards[theme_draw::FinalIndex(kCards, 8, target, none, random)], 4);
   EXPECT_EQ(target, -1);
-  EXPECT_EQ(draw::FinalIndex(kCards, 8, target, none, random), 8) << "no configuration: the shuffle's card";
+  EXPECT_EQ(theme_draw::FinalIndex(kCards, 8, target, none, random), 8) << "no configuration: the shuffle's card";
   // A target no card carries is dropped all the same, and the draw goes on as usual.
   target = 42;
-  EXPECT_EQ(draw::FinalIndex(kCards, 3, target, none, random), 3);
+  EXPECT_EQ(theme_draw::FinalIndex(kCards, 3, target, none, random), 3);
   EXPECT_EQ(target, -1);
 }
 
@@ -106,7 +106,7 @@ TEST(FinalTheme, EveryThemeCarryingARateAndNoneDrawnKeepsTheShuffle) {
   int kept = 0;
   for (int i = 0; i < 1000; ++i) {
     int target = -1;
-    kept += draw::FinalIndex(kCards, 6, target, config, random) == 6;
+    kept += theme_draw::FinalIndex(kCards, 6, target, config, random) == 6;
   }
   EXPECT_GT(kept, 850) << "no candidate left: the shuffle's card stands whenever no rate was hit";
 }
@@ -127,7 +127,7 @@ TEST(OpponentDraw, EightNamesFromARunOfTheListWithShuffledAvatars) {
     engine::Random random(11);
     std::set<int> starts;
     for (int run = 0; run < 300; ++run) {
-      const auto drawn = draw::DrawOpponents(Lines(c.lines), random);
+      const auto drawn = theme_draw::DrawOpponents(Lines(c.lines), random);
       ASSERT_EQ(drawn.size(), 8u);
       std::set<std::string> names;
       std::set<int> avatars;
@@ -153,10 +153,10 @@ TEST(OpponentDraw, EightNamesFromARunOfTheListWithShuffledAvatars) {
 
 TEST(OpponentDraw, ShortOrEmptyListsStillGiveEightPlates) {
   engine::Random random(5);
-  const auto three = draw::DrawOpponents("Ann\nBea\n\nCid\n", random);
+  const auto three = theme_draw::DrawOpponents("Ann\nBea\n\nCid\n", random);
   ASSERT_EQ(three.size(), 8u);
   for (const auto& o : three) EXPECT_TRUE(o.name == "Ann" || o.name == "Bea" || o.name == "Cid") << o.name;
-  const auto none = draw::DrawOpponents("", random);
+  const auto none = theme_draw::DrawOpponents("", random);
   ASSERT_EQ(none.size(), 8u);
   EXPECT_EQ(none[0].name, "Rival");
 }

@@ -191,7 +191,7 @@ TEST_F(Poses, TheHomeScreenOpensAndFoldsTheTabAndPlaysTheSelectedPose) {
 
 // ---- the pictures and the lock badge -------------------------------------------------------
 
-engine::Rect Box(const engine::Node& n) {
+engine::Rect PoseBox(const engine::Node& n) {
   const engine::Rect r = n.LocalRect();
   const engine::Affine m = n.WorldMatrix();
   const engine::Vec2 a = m.TransformPoint2(r.Min()), b = m.TransformPoint2(r.Max());
@@ -291,16 +291,16 @@ TEST_F(Poses, PicturesAreLargeAndTheLockBadgeKeepsItsWordInside) {
   s->Run(0.5);
   for (int id = 1; id <= 4; ++id) {
     const auto& item = tab->items[static_cast<size_t>(id - 1)];
-    const engine::Rect cell = Box(item->node()), pic = Box(item->picture->node());
+    const engine::Rect cell = PoseBox(item->node()), pic = PoseBox(item->picture->node());
     EXPECT_GE(pic.h, 200.0f) << "pose " << id << " picture is too small to read";
     EXPECT_GE(pic.w, 150.0f) << id;
-    EXPECT_TRUE(Inside(Box(item->node()), Box(tab->node()))) << id << ": the cell sticks out of the tab";
-    const engine::Rect badge = Box(*item->adsGO);
+    EXPECT_TRUE(Inside(PoseBox(item->node()), PoseBox(tab->node()))) << id << ": the cell sticks out of the tab";
+    const engine::Rect badge = PoseBox(*item->adsGO);
     EXPECT_TRUE(Inside(badge, cell, 4)) << id << ": the badge sticks out of its cell";
     const auto* word = item->adsGO->GetComponentInChildren<engine::Text>(true);
     ASSERT_TRUE(word) << id;
     EXPECT_EQ(word->text(), "AD");
-    EXPECT_TRUE(Inside(Box(word->node()), badge)) << id << ": the word runs past its plate";
+    EXPECT_TRUE(Inside(PoseBox(word->node()), badge)) << id << ": the word runs past its plate";
     EXPECT_GE(word->fontSize, 24.0f) << id;
   }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-engine::Rect Bounds(const engine::Node& n) { return engine::TransformedBounds(n.WorldMatrix(), n.LocalRect()); }
+engine::Rect ToastBounds(const engine::Node& n) { return engine::TransformedBounds(n.WorldMatrix(), n.LocalRect()); }
 
 TEST(Toast, EveryMessageSitsOnAReadablePanelThatHoldsIt) {
   shelltest::Shell s;
@@ -37,7 +37,7 @@ TEST(Toast, EveryMessageSitsOnAReadablePanelThatHoldsIt) {
   }
   EXPECT_LT(panelAt, textAt) << "the panel is drawn under the text";
 
-  const engine::Rect screen = Bounds(*canvas);
+  const engine::Rect screen = ToastBounds(*canvas);
   for (const char* message : {"No Ads Available", "Coming soon", "All items are unlocked!", "Saved To Library",
                               "A message far longer than any toast the game shows, to see it kept inside"}) {
     SCOPED_TRACE(message);
@@ -48,7 +48,7 @@ TEST(Toast, EveryMessageSitsOnAReadablePanelThatHoldsIt) {
     EXPECT_NEAR(face.a, 1.0f, 1e-3f) << "an opaque panel";
     EXPECT_GE(kittest::ContrastRatio(text, face), 4.5);
 
-    const engine::Rect box = Bounds(t->node());
+    const engine::Rect box = ToastBounds(t->node());
     const engine::Vec2 size = t->TextSize();
     ASSERT_GT(size.x, 0) << "the font measures";
     const float margin = 20;
@@ -62,7 +62,7 @@ TEST(Toast, EveryMessageSitsOnAReadablePanelThatHoldsIt) {
   }
   s.ui->ShowNotification("", 0.75f);
   s.Run(0.4);
-  EXPECT_EQ(Bounds(t->node()).w, 0) << "an empty message shows no empty panel";
+  EXPECT_EQ(ToastBounds(t->node()).w, 0) << "an empty message shows no empty panel";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* PoseDb() { return DataCore::DataBaseManager::Instance(); }
 
 // The pose pictures, in animation order (1 happy, 2 twirl, 3 kiss, 4 the sad one).
 const char* const kPosePictures[] = {"Thumbnails/01_Pose_Happy.png", "Thumbnails/01_Pose_Twirl.png",
@@ -44,7 +44,7 @@ void PoseItemController::Awake() {
 void PoseItemController::Init(int poseId) {
   id = poseId;
   node().SetName("Pose " + std::to_string(id));
-  auto* db = Db();
+  auto* db = PoseDb();
   const bool locked = id != 1 && !(db && db->GetUnlockedPose(id));
   if (adsGO) adsGO->SetActive(locked);
   if (tab && id == tab->currentPoseId) ShowSelected();
@@ -63,7 +63,7 @@ void PoseItemController::HideSelected() {
 bool PoseItemController::IsLocked() const { return adsGO && adsGO->activeSelf(); }
 
 void PoseItemController::Play() {
-  if (auto* db = Db()) db->SetUnlockedPose(id);
+  if (auto* db = PoseDb()) db->SetUnlockedPose(id);
   UIManager* ui = UIManager::Instance();
   if (ui && ui->player) ui->player->ChangeAnimation(id, backToIdle, false);
   if (tab) tab->UpdateSelected(id);
@@ -74,7 +74,7 @@ void PoseItemController::OnClickMyBtn() {
   engine::Ref<PoseItemController> self(this);
   GameServices::ShowRewarded(world(), [self](bool earned) {
     if (!earned || !self) return;
-    if (auto* db = Db(); db && !db->SetUnlockedPose(self->id)) {
+    if (auto* db = PoseDb(); db && !db->SetUnlockedPose(self->id)) {
       UIManager::TellSaveFailed();  // not granted: the pose stays locked
       return;
     }

@@ -20,7 +20,7 @@
 namespace CoreUI {
 
 namespace {
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* ArchiveDb() { return DataCore::DataBaseManager::Instance(); }
 }  // namespace
 
 void ArchivePopup::Awake() {
@@ -40,7 +40,7 @@ void ArchivePopup::Show(int id, std::shared_ptr<engine::Sprite> avatar) {
   if (nameInput) nameInput->characterLimit = LIMIT_CHARACTERS;
   if (currentAvatar) currentAvatar->sprite = std::move(avatar);
   if (nameInput) {
-    auto* db = Db();
+    auto* db = ArchiveDb();
     nameInput->SetTextWithoutNotify(game::GetFixedInputValue(db ? db->GetArchiveName(id) : std::string(), 200));
   }
   BasePopupController::Show();
@@ -62,7 +62,7 @@ void ArchivePopup::SaveDisplayName() {
     if (nameInput && !nameInput->text().empty() && myId > 0) {
       const std::string name = game::GetFixedInputValue(nameInput->text(), LIMIT_CHARACTERS);
       // A name of nothing but refused characters is not stored: the previous one stays.
-      auto* db = Db();
+      auto* db = ArchiveDb();
       if (!name.empty() && db && name != db->GetArchiveName(myId) && !db->SetArchiveName(myId, name))
         UIManager::TellSaveFailed();
     }
@@ -86,7 +86,7 @@ void ArchivePopup::OnClickCloseBtn() {
 void ArchivePopup::OnClickOkButton() {
   if (isScaling) return;
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = ArchiveDb();
   if (!ui || !db) return;
   SaveDisplayName();
   ui->QuickSetItem(db->GetArchivesFullItem(myId));
@@ -96,7 +96,7 @@ void ArchivePopup::OnClickOkButton() {
 engine::Task ArchivePopup::WearNextFrame() {
   co_await engine::NextFrame();
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = ArchiveDb();
   if (!ui || !db) co_return;
   ui->SaveDataMain();
   if (!db->SetChoosedOutfitId(myId)) UIManager::TellSaveFailed();
@@ -115,7 +115,7 @@ void ArchivePopup::OnClickEditButton() {
   const int id = myId;
   ClosePopup(nullptr);
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = ArchiveDb();
   if (!ui) return;
   ui->themeId = -1;
   if (auto* am = AssetsManager::Instance()) am->ReleaseAllScreen();

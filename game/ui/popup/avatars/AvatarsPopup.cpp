@@ -27,10 +27,10 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* AvatarsDb() { return DataCore::DataBaseManager::Instance(); }
 
 int StoredAvatarId() {
-  auto* db = Db();
+  auto* db = AvatarsDb();
   return db ? db->GetAvatarId() : 1;
 }
 
@@ -103,7 +103,7 @@ void AvatarsPopup::Show() {
     UIManager* ui = UIManager::Instance();
     if (ui && currentAvatar) ui->LoadCharacterAvatar(currentAvatar.Get(), stored, {});
     if (nameInput) {
-      auto* db = Db();
+      auto* db = AvatarsDb();
       nameInput->SetTextWithoutNotify(game::GetFixedInputValue(db ? db->GetDisplayName() : "You", LIMIT_CHARACTERS));
     }
     currentItem.Reset();
@@ -134,7 +134,7 @@ AvatarItem* AvatarsPopup::ItemFor(int id) const {
 
 void AvatarsPopup::OnClickItem(int id) {
   if (currentItem && currentItem->id == id) return;
-  if (auto* db = Db(); db && !db->SetAvatarId(id)) {
+  if (auto* db = AvatarsDb(); db && !db->SetAvatarId(id)) {
     UIManager::TellSaveFailed();  // the old avatar stays, as the next launch will show it
     if (AvatarItem* tapped = ItemFor(id); tapped && tapped != currentItem.Get()) tapped->ShowNormal();
     return;
@@ -160,7 +160,7 @@ void AvatarsPopup::SaveDisplayName() {
     const std::string name = game::GetFixedInputValue(nameInput->text(), LIMIT_CHARACTERS);
     // A field of nothing but refused characters is as good as empty.
     if (name.empty()) return;
-    if (auto* db = Db(); db && !db->SetDisplayName(name)) UIManager::TellSaveFailed();
+    if (auto* db = AvatarsDb(); db && !db->SetDisplayName(name)) UIManager::TellSaveFailed();
   });
 }
 

@@ -19,7 +19,7 @@
 namespace CoreUI {
 
 namespace {
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* DailyBonusDb() { return DataCore::DataBaseManager::Instance(); }
 void SetActive(const engine::Ref<engine::Node>& n, bool on) {
   if (n) n->SetActive(on);
 }
@@ -46,7 +46,7 @@ void DailyBonusItem::SetData(int day, const std::string& itemName, int openDay) 
   if (UIManager* ui = UIManager::Instance(); ui && icon) ui->LoadImagePackaged(icon.Get(), "Thumbnails/" + itemName + ".png", {});
   if (day == openDay || (openDay > 6 && day == 7)) ShowSelection();
   else HideSelection();
-  auto* db = Db();
+  auto* db = DailyBonusDb();
   if (openDay < day) SetLockedUI();
   else if (db && db->GetDailyBonusReceived(day)) SetReceivedUI();
   else SetCanReceiveUI();
@@ -87,7 +87,7 @@ void DailyBonusPopupController::Awake() {
 }
 
 int DailyBonusPopupController::OpenDay() const {
-  auto* db = Db();
+  auto* db = DailyBonusDb();
   return db ? db->GetOpenDay() : 1;
 }
 
@@ -114,7 +114,7 @@ void DailyBonusPopupController::Show() {
 }
 
 void DailyBonusPopupController::CheckReceiveBtn() {
-  auto* db = Db();
+  auto* db = DailyBonusDb();
   const bool received = db && db->GetDailyBonusReceived(choosedDay);
   if (!received) {
     SetActive(adsGO, choosedDay != 1);
@@ -158,7 +158,7 @@ void DailyBonusPopupController::OnClickReceiveButton() {
 }
 
 void DailyBonusPopupController::ReceiveComplete() {
-  auto* db = Db();
+  auto* db = DailyBonusDb();
   DailyBonusItem* item = ItemFor(choosedDay);
   if (!db || !item) return;
   if (db->GetDailyBonusReceived(choosedDay)) return;  // never twice

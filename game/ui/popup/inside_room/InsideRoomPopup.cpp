@@ -19,7 +19,7 @@
 namespace CoreUI {
 
 namespace {
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* InsideRoomPopupDb() { return DataCore::DataBaseManager::Instance(); }
 }  // namespace
 
 void InsideRoomPopup::Awake() {
@@ -35,7 +35,7 @@ void InsideRoomPopup::CheckShowNativeAd() {
 
 void InsideRoomPopup::Show(int _id) {
   CheckShowNativeAd();
-  auto* db = Db();
+  auto* db = InsideRoomPopupDb();
   UIManager* ui = UIManager::Instance();
   if (!db || _id < 1 || _id > static_cast<int>(db->furnitureItems.size())) return;
   id = _id;
@@ -56,7 +56,7 @@ void InsideRoomPopup::Show(int _id) {
 
 void InsideRoomPopup::OnClickUnlockBtn() {
   if (isScaling) return;
-  auto* db = Db();
+  auto* db = InsideRoomPopupDb();
   UIManager* ui = UIManager::Instance();
   if (!db || !ui) return;
   if (db->GetFurnitureKeys() <= 0) {

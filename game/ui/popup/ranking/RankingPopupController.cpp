@@ -23,7 +23,7 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* RankingDb() { return DataCore::DataBaseManager::Instance(); }
 
 std::string Trim(const std::string& s) {
   const char* ws = "\n\r \t";
@@ -100,7 +100,7 @@ void RankingPlayerItem::SetMyPlayerData(const RankingPlayerData& data) {
   if (indexTxt) indexTxt->SetText("#" + std::to_string(data.rank));
   if (flagGO) flagGO->SetActive(false);
   if (nameTxt) nameTxt->SetText(data.name);
-  auto* db = Db();
+  auto* db = RankingDb();
   if (heartTxt) {
     heartTxt->SetText(std::to_string(db ? db->GetUserHeart() : 0));
     heartTxt->node().SetActive(true);
@@ -133,7 +133,7 @@ void RankingPopupController::Awake() {
 }
 
 bool RankingPopupController::CanShowProgressNoti() const {
-  auto* db = Db();
+  auto* db = RankingDb();
   return db && db->CanShowProgressNoti();
 }
 
@@ -149,7 +149,7 @@ void RankingPopupController::Show() {
 }
 
 void RankingPopupController::RandomPlayers() {
-  auto* db = Db();
+  auto* db = RankingDb();
   const int R = db ? db->GetUserRank() : 220000;
   const RankingDraw draw = DrawRanking(R, static_cast<int>(topPlayers.size()), static_cast<int>(otherPlayers.size()),
                                        nameText, static_cast<int>(flag.size()), db ? db->GetDisplayName() : "You",

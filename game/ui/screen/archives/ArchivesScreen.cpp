@@ -29,7 +29,7 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* ArchivesDb() { return DataCore::DataBaseManager::Instance(); }
 
 void SetActive(const engine::Ref<engine::Node>& n, bool on) {
   if (n) n->SetActive(on);
@@ -106,7 +106,7 @@ void ArchivesItem::Init(int id) {
   SetActive(contentGO, true);
   node().SetName("Archive " + std::to_string(id));
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = ArchivesDb();
   myPath = ui ? ui->GetThumbnailPath(id) : std::string();
   if (nameTxt) nameTxt->SetText(game::GetFixedInputValue(db ? db->GetArchiveName(id) : std::string(), 200));
   if (myPath.empty() || !engine::files::Exists(myPath)) {
@@ -164,7 +164,7 @@ void ArchivesScroller::Init() {
 }
 
 void ArchivesScroller::LoadLargeData() {
-  auto* db = Db();
+  auto* db = ArchivesDb();
   const bool ads = OmbrelSDK::OB_Data::GetBoolData("show_native_admob") && OmbrelSDK::OB_Data::MediationEnableAd();
   _data = BuildArchiveRows(db ? db->GetAmountSavedArchives() : 0, db ? db->GetDeleteArchivesIds() : std::vector<int>{},
                            ads);
@@ -346,7 +346,7 @@ void ArchivesScreen::OnClickBackButton() {
   UIManager* ui = UIManager::Instance();
   if (!ui) return;
   if (backBtn) backBtn->interactable = false;
-  auto* db = Db();
+  auto* db = ArchivesDb();
   const int step = db ? db->GetLeaderboardUserIndex() : 0;
   engine::Ref<ArchivesScreen> self(this);
   auto hide = [self] {

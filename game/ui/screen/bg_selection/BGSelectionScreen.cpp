@@ -30,7 +30,7 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* BGSelectionDb() { return DataCore::DataBaseManager::Instance(); }
 engine::Node* NodeOf(const engine::Ref<engine::Button>& b) { return b ? &b->node() : nullptr; }
 
 void Place(engine::Node* n, engine::Vec2 p) {
@@ -54,7 +54,7 @@ void BGSelectionItem::Awake() {
 
 bool BGSelectionItem::IsLocked() const {
   if (IsAlwaysFree(id)) return false;
-  auto* db = Db();
+  auto* db = BGSelectionDb();
   return !(db && db->GetUnlockedBackground(id));
 }
 
@@ -87,7 +87,7 @@ void BGSelectionItem::OnClickMyButton() {
     GameServices::ShowRewarded(world(), [self](bool earned) {
       if (!earned || !self) return;
       // Unlocked only once the record keeps it; otherwise the next visit would lock it again.
-      if (auto* db = Db(); db && !db->SetUnlockedBackground(self->id)) return UIManager::TellSaveFailed();
+      if (auto* db = BGSelectionDb(); db && !db->SetUnlockedBackground(self->id)) return UIManager::TellSaveFailed();
       if (self->adsGO) self->adsGO->SetActive(false);
       if (self->screen) self->screen->OnClickBgItem(self.Get());
     });
@@ -140,7 +140,7 @@ void BGSelectionScreen::Show() {
     }
   }
   if (ui && ui->editArchiveId > 0)
-    if (auto* db = Db()) ui->selectedThemeId = db->GetArchivesBackgroundId(ui->editArchiveId);
+    if (auto* db = BGSelectionDb()) ui->selectedThemeId = db->GetArchivesBackgroundId(ui->editArchiveId);
   int chosen = ui ? ui->selectedThemeId : 0;
   if (chosen < 0 || chosen >= static_cast<int>(items.size())) chosen = 0;
   if (ui) ui->selectedThemeId = chosen;
@@ -194,7 +194,7 @@ void BGSelectionScreen::OnClickBgItem(BGSelectionItem* item) {
     ui->SetSecondBG(item->id);
     if (ui->player) ui->player->PlayEffect(SimpleDoll::EFFECT_CHARACTER::VFX_BG);
   }
-  auto* db = Db();
+  auto* db = BGSelectionDb();
   auto* sound = CoreSound::SoundManager::Instance();
   if (!db || !sound || db->GetSoundStatus() == 0) return;
   if (!currentVoicce.empty()) sound->StopSound(currentVoicce);
@@ -218,7 +218,7 @@ void BGSelectionScreen::OnClickDownloadBtnVer2() {
   }
   CheckDropGift();
   if (UIManager* ui = UIManager::Instance())
-    if (auto* db = Db()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
+    if (auto* db = BGSelectionDb()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
 }
 
 void BGSelectionScreen::OnClickSaveBtn() {
@@ -232,7 +232,7 @@ void BGSelectionScreen::OnClickSaveBtn() {
     else if (ok)
       if (UIManager* u = UIManager::Instance()) u->SpawnArchivesScreen();
   }, bgId);
-  if (auto* db = Db()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
+  if (auto* db = BGSelectionDb()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
   CheckDropGift();
 }
 
@@ -244,7 +244,7 @@ void BGSelectionScreen::OnSaved(bool ok) {
   }
   if (!ui) return;
   ui->ShowInterAds();
-  if (auto* db = Db()) {
+  if (auto* db = BGSelectionDb()) {
     const int count = db->GetCountCompletedProcess() + 1;
     db->SetCountCompletedProcess(count);
     bool offer = false;
@@ -272,7 +272,7 @@ void BGSelectionScreen::OnClickPoseBtn() {
 void BGSelectionScreen::CheckDropGift() {
   try {
     UIManager* ui = UIManager::Instance();
-    auto* db = Db();
+    auto* db = BGSelectionDb();
     if (!ui || !db || ui->dropHeartValue <= 0) return;
     if (db->SetUserHeart(db->GetUserHeart() + ui->dropHeartValue)) ui->dropHeartValue = 0;
   } catch (const std::exception& e) {

@@ -31,10 +31,10 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* FurnitureDb() { return DataCore::DataBaseManager::Instance(); }
 
 int RoomCount() {
-  auto* db = Db();
+  auto* db = FurnitureDb();
   return db ? static_cast<int>(db->furnitureItems.size()) : 3;
 }
 
@@ -55,7 +55,7 @@ void FurnitureRoomItem::SetData(int _id) {
   if (guideHand) guideHand->SetActive(false);
   id = 0;
   if (_id <= 0) return;
-  auto* db = Db();
+  auto* db = FurnitureDb();
   const int rooms = RoomCount();
   if (_id > rooms) {
     if (_id != FurnitureRules::AD_CARD_ID) return;
@@ -86,7 +86,7 @@ void FurnitureRoomItem::SetCurrentUI() {
   if (lockGO) lockGO->SetActive(false);
   if (border) border->color = CURRENT_BORDER;
   if (img) img->color = engine::Color::White();
-  auto* db = Db();
+  auto* db = FurnitureDb();
   if (id == 1 && guideHand) guideHand->SetActive(db && db->GetGuideFurniture() == 2);
 }
 
@@ -107,7 +107,7 @@ void FurnitureRoomItem::SetLockedUI() {
 void FurnitureRoomItem::OnClickMyBtn() {
   if (id < 1 || id > RoomCount()) return;
   if (guideHand) guideHand->SetActive(false);
-  auto* db = Db();
+  auto* db = FurnitureDb();
   if (db) db->SetCurrentFurnitureRoomId(id);
   UIManager* ui = UIManager::Instance();
   try {
@@ -131,7 +131,7 @@ void FurnituresScroller::Init() {
 }
 
 void FurnituresScroller::LoadLargeData() {
-  auto* db = Db();
+  auto* db = FurnitureDb();
   const bool ad = OmbrelSDK::OB_Data::GetBoolData("show_native_admob") &&
                   OmbrelSDK::OB_Data::GetBoolData("show_immersive_ads");
   _data.clear();
@@ -229,7 +229,7 @@ void FurnitureScreen::Show() {
     if (auto* u = UIManager::Instance()) {
       u->StartDelayAction(1, [self] {
         if (!self || !self->scroll || !self->scroll->scroller) return;
-        auto* db = Db();
+        auto* db = FurnitureDb();
         self->scroll->scroller->JumpTo((db ? db->GetUnlockedFurnitureRoomId() : 1) - 1);
       });
       try {

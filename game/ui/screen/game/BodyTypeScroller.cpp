@@ -30,7 +30,7 @@ using SimpleDoll::Tool::POSITION_CELL;
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* BodyTypeScrollerDb() { return DataCore::DataBaseManager::Instance(); }
 
 bool AdCellsOn() {
   return OmbrelSDK::OB_Data::GetBoolData("show_native_admob") && OmbrelSDK::OB_Data::GetBoolData("show_immersive_ads");
@@ -40,12 +40,12 @@ bool IsColorCategory(const std::string& name) {
   return name == DataCore::CONFIG::TAB_HAIR_COLOR || name == DataCore::CONFIG::TAB_SKIN_COLOR;
 }
 
-float CanvasWidth() {
+float ScrollerCanvasWidth() {
   UIManager* ui = UIManager::Instance();
   return ui && ui->UI_Width > 0 ? ui->UI_Width : 1080.0f;
 }
 
-void SetActive(const engine::Ref<engine::Node>& n, bool on) {
+void ShowNode(const engine::Ref<engine::Node>& n, bool on) {
   if (n) n->SetActive(on);
 }
 
@@ -56,7 +56,7 @@ std::vector<BodyTypeItemData> BuildRows(const CategoryPtr& category, int perRow)
   perRow = std::max(perRow, 1);
   std::vector<ItemData> row;
   if (category) {
-    auto* db = Db();
+    auto* db = BodyTypeScrollerDb();
     for (const ItemData& item : category->listItem) {
       // An unlisted item joins the grid once the track or the daily bonus has unlocked it.
       if (!item.isShow && !(db && db->GetUnlockedItemUI(item.GetItemKey()))) continue;
@@ -80,7 +80,7 @@ void BodyTypeItem::Awake() {
   if (myBtn)
     myBtn->onAlternate.AddListener([this] {
       if (myData.itemName.empty() || myData.itemName == DataCore::CONFIG::IMMERSIVE_AD) return;
-      if (DressUpTools::ToggleFavourite(myData)) SetActive(favouriteGO, DressUpTools::IsFavourite(myData.GetItemKey()));
+      if (DressUpTools::ToggleFavourite(myData)) ShowNode(favouriteGO, DressUpTools::IsFavourite(myData.GetItemKey()));
     });
 }
 
@@ -88,7 +88,7 @@ void BodyTypeItem::ForgetName() { node().SetName(slotName_); }
 
 void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
   if (myBtn) myBtn->node().SetActive(false);
-  SetActive(immersiveAd, false);
+  ShowNode(immersiveAd, false);
   type = category;
   if (!category || !data) {
     myData = ItemData();
@@ -116,20 +116,20 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
     if (colorIcon) colorIcon->node().SetActive(false);
     LoadThumbnail("Thumbnails/" + key + ".png");
   }
-  SetActive(adsGO, false);
+  ShowNode(adsGO, false);
   ShowHairPart(nullptr, nullptr);
-  SetActive(coinGO, false);
-  auto* db = Db();
+  ShowNode(coinGO, false);
+  auto* db = BodyTypeScrollerDb();
   bool isNew = false;
   if (db) isNew = std::find(db->newItems.begin(), db->newItems.end(), key) != db->newItems.end();
-  SetActive(newGO, isNew);
+  ShowNode(newGO, isNew);
   if (myData.cost > 0 && !(db && db->GetUnlockedItemUI(key))) {
     const int money = db ? db->GetMoney() : 0;
-    SetActive(money < myData.cost ? adsGO : coinGO, true);
+    ShowNode(money < myData.cost ? adsGO : coinGO, true);
     if (coinTxtNode)
       if (auto* t = coinTxtNode->GetComponent<engine::Text>()) t->SetText(std::to_string(myData.cost));
   }
-  SetActive(favouriteGO, DressUpTools::IsFavourite(key));
+  ShowNode(favouriteGO, DressUpTools::IsFavourite(key));
   if (myData.categoryName == DataCore::CONFIG::TAB_HAIR_COLOR) {
     if (myData.posCell == POSITION_CELL::RIGHT) ShowHairPart(hairpartDown, kHairDownText);
     else if (myData.posCell == POSITION_CELL::LEFT) ShowHairPart(hairpartUp, kHairUpText);
@@ -138,7 +138,7 @@ void BodyTypeItem::Init(const CategoryPtr& category, const ItemData* data) {
   else SetNormalUI();
   const bool hint = screen && std::find(screen->lstHintItemName.begin(), screen->lstHintItemName.end(), key) !=
                                   screen->lstHintItemName.end();
-  SetActive(likeGO, hint);
+  ShowNode(likeGO, hint);
   node().SetActive(true);
 }
 
@@ -166,8 +166,8 @@ void BodyTypeItem::LoadThumbnail(const std::string& path) {
 
 void BodyTypeItem::SetChoosedUI() {
   isChoosed = true;
-  SetActive(choosedBorder, true);
-  SetActive(selectionGO, true);
+  ShowNode(choosedBorder, true);
+  ShowNode(selectionGO, true);
 }
 
 void BodyTypeItem::ShowHairPart(const engine::SpritePtr& picture, const char* word) {
@@ -184,8 +184,8 @@ void BodyTypeItem::ShowHairPart(const engine::SpritePtr& picture, const char* wo
 
 void BodyTypeItem::SetNormalUI() {
   isChoosed = false;
-  SetActive(choosedBorder, false);
-  SetActive(selectionGO, false);
+  ShowNode(choosedBorder, false);
+  ShowNode(selectionGO, false);
 }
 
 void BodyTypeItem::SetCellSize(float size) {
@@ -201,14 +201,14 @@ void BodyTypeItem::SetCellSize(float size) {
 void BodyTypeItem::ShowImmersiveAd() {
   if (normalIcon) normalIcon->node().SetActive(false);
   if (colorIcon) colorIcon->node().SetActive(false);
-  SetActive(adsGO, false);
-  SetActive(coinGO, false);
-  SetActive(newGO, false);
-  SetActive(likeGO, false);
+  ShowNode(adsGO, false);
+  ShowNode(coinGO, false);
+  ShowNode(newGO, false);
+  ShowNode(likeGO, false);
   SetNormalUI();
   ShowHairPart(nullptr, nullptr);
   if (myBtn) myBtn->node().SetActive(false);
-  SetActive(immersiveAd, true);
+  ShowNode(immersiveAd, true);
   thumbPath_.clear();
   node().SetActive(true);
 }
@@ -217,7 +217,7 @@ bool BodyTypeItem::IsAdLocked() const { return adsGO && adsGO->activeSelf(); }
 bool BodyTypeItem::IsCoinLocked() const { return coinGO && coinGO->activeSelf(); }
 
 bool BodyTypeItem::StoreUnlock(const ItemData& item) {
-  auto* db = Db();
+  auto* db = BodyTypeScrollerDb();
   if (!db || db->SetUnlockedItemUI(item.GetItemKey())) return true;
   UIManager::TellSaveFailed();
   return false;
@@ -225,7 +225,7 @@ bool BodyTypeItem::StoreUnlock(const ItemData& item) {
 
 void BodyTypeItem::Unlocked(const ItemData& item) {
   const std::string key = item.GetItemKey();
-  if (auto* db = Db()) db->SetUnlockedItemUI(key);
+  if (auto* db = BodyTypeScrollerDb()) db->SetUnlockedItemUI(key);
   if (!screen) return;
   screen->lstAdsItemName.push_back(key);
   screen->ShowChoosedBodyPart(item);
@@ -240,8 +240,8 @@ void BodyTypeItem::OnClickMyBtn() {
     if (!self || !StoreUnlock(item)) return;
     // The cell may show another item by now; the badges follow from the redraw either way.
     if (self->myData.GetItemKey() == item.GetItemKey()) {
-      SetActive(self->adsGO, false);
-      SetActive(self->coinGO, false);
+      ShowNode(self->adsGO, false);
+      ShowNode(self->coinGO, false);
     }
     self->Unlocked(item);
   };
@@ -252,7 +252,7 @@ void BodyTypeItem::OnClickMyBtn() {
   } else if (IsCoinLocked()) {
     // The unlock is stored in the same transaction as the debit.
     auto grant = [item] {
-      auto* db = Db();
+      auto* db = BodyTypeScrollerDb();
       return !db || db->SetUnlockedItemUI(item.GetItemKey());
     };
     if (UIManager* ui = UIManager::Instance()) ui->SpawnBuyItemPopup(item.cost, unlocked, grant);
@@ -281,12 +281,12 @@ void BodyTypeRowItem::SetData(const BodyTypeItemData& data) {
   slide_ = {};
   if (content) {
     engine::KillTweensOf(world(), content.Get());
-    content->SetSizeDelta({CanvasWidth(), screen ? screen->GetCellSize() : 204.0f});
+    content->SetSizeDelta({ScrollerCanvasWidth(), screen ? screen->GetCellSize() : 204.0f});
     content->SetAnchoredPosition({0, 0});
   }
   node().SetActive(any);
   if (!any || !content || !screen || screen->direction == 0) return;
-  const float w = CanvasWidth();
+  const float w = ScrollerCanvasWidth();
   content->SetAnchoredPosition({screen->direction < 0 ? -w : w, 0});
   slide_ = StartCoroutine(SlideIn(DELAY_TIME * static_cast<float>(data.index)));
 }
@@ -357,7 +357,7 @@ BodyTypeRowItem* BodyTypeScroller::BuildRow(engine::Node& parent, int cellsPerRo
   Node* content = rowNode->AddChild("content");
   content->SetAnchors({0, 0.5f}, {0, 0.5f});
   content->SetPivot({0, 0.5f});
-  content->SetSizeDelta({CanvasWidth(), cellSize});
+  content->SetSizeDelta({ScrollerCanvasWidth(), cellSize});
   row->content = content;
   auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = spacing;

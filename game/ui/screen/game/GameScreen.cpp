@@ -41,7 +41,7 @@ constexpr float kEntranceSeconds = 0.66f;
 constexpr float kHideSeconds = 0.5f;
 constexpr float kTransitionWait = 0.75f;
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* GameDb() { return DataCore::DataBaseManager::Instance(); }
 
 int ThemeId() {
   UIManager* ui = UIManager::Instance();
@@ -118,7 +118,7 @@ void GameScreen::Show() {
   isClickedItemShowAds = !OmbrelSDK::OB_Data::GetBoolData(DataCore::CONFIG::CLICK_ITEM_SHOW_ADS);
   MultiScreen();
 
-  auto* db = Db();
+  auto* db = GameDb();
   amountShuffle = db ? db->GetAmountShuffleCharacter() : 3;
   ShowShuffleUI();
 
@@ -167,7 +167,7 @@ void GameScreen::Show() {
     s.PlacePlayerUp();
     if (s.bodyTypeScroll) s.bodyTypeScroll->node().SetActive(true);
     s.node().SetActive(true);
-    if (auto* d = Db()) d->SetFirstShowGamePlay();
+    if (auto* d = GameDb()) d->SetFirstShowGamePlay();
     if (s.tools) s.tools->BeginLook();
     UIManager* u = UIManager::Instance();
     if (u) {
@@ -175,7 +175,7 @@ void GameScreen::Show() {
         if (self) self->FillGrid();
       });
       if (u->editArchiveId > 0) {
-        if (auto* d = Db()) u->SetSecondBG(d->GetArchivesBackgroundId(u->editArchiveId));
+        if (auto* d = GameDb()) u->SetSecondBG(d->GetArchivesBackgroundId(u->editArchiveId));
       } else if (u->themeId <= 0 && !GameServices::HasBGSelectionScreen(s.world())) {
         u->SetInGameBG();
       }
@@ -235,7 +235,7 @@ std::vector<std::string> GameScreen::HintListFor(int themeId) const {
   if (themeId <= 0) return out;
   try {
     UIManager* ui = UIManager::Instance();
-    auto* db = Db();
+    auto* db = GameDb();
     const bool switched = ui && db &&
                           std::find(ui->lstSwitchBg.begin(), ui->lstSwitchBg.end(), themeId) != ui->lstSwitchBg.end() &&
                           db->GetSwitchBackground(themeId) == 1;
@@ -328,7 +328,7 @@ void GameScreen::ShowFullBodyPartType(int index, const CategoryData& data) {
     ++ui->clickTabDropGift;
     if (ui->clickTabDropGift == 1 || ui->clickTabDropGift == 10) DropGift();
   }
-  if (auto* db = Db()) db->SetCanShowResume();
+  if (auto* db = GameDb()) db->SetCanShowResume();
 }
 
 engine::Task GameScreen::DirectionBack() {
@@ -338,7 +338,7 @@ engine::Task GameScreen::DirectionBack() {
 }
 
 void GameScreen::TabChangeTracking(const std::string& left) {
-  auto* db = Db();
+  auto* db = GameDb();
   if (!db) return;
   struct Group {
     std::initializer_list<const char*> categories;
@@ -391,7 +391,7 @@ void GameScreen::ShowChoosedBodyPart(const ItemData& item) {
   }
   RefreshUsedItems();
   if (bodyTypeScroll) bodyTypeScroll->RefreshVisible();
-  if (auto* db = Db()) db->SetCanShowResume();
+  if (auto* db = GameDb()) db->SetCanShowResume();
   isClickedItemShowAds = true;
   if (item.categoryName == DataCore::CONFIG::TAB_HAIR_COLOR && item.posCell != SimpleDoll::Tool::POSITION_CELL::NONE)
     FlashHairLayer(item.posCell == SimpleDoll::Tool::POSITION_CELL::LEFT);
@@ -489,7 +489,7 @@ void GameScreen::OnClickShuffleButton() {
   }
   const int left = std::max(amountShuffle - 1, 0);
   // A free shuffle is spent only once the smaller count is stored.
-  if (auto* db = Db(); db && !db->SetAmountShuffleCharacter(left)) {
+  if (auto* db = GameDb(); db && !db->SetAmountShuffleCharacter(left)) {
     UIManager::TellSaveFailed();
     return;
   }
@@ -547,7 +547,7 @@ void GameScreen::OnClickSubmitButton() {
   UIManager* ui = UIManager::Instance();
   if (ui && ui->player) bonusPlayerPoint += BonusPoints(ui->player->GetDataAllItem(), lstAdsItemName, lstHintItemName);
   const int themeId = ThemeId();
-  auto* db = Db();
+  auto* db = GameDb();
   if (ui && db && std::find(ui->lstSwitchBg.begin(), ui->lstSwitchBg.end(), themeId) != ui->lstSwitchBg.end())
     db->SetSwitchBackground(themeId, db->GetSwitchBackground(themeId) == 1 ? 0 : 1);
   try {
@@ -565,7 +565,7 @@ void GameScreen::OnClickSubmitButton() {
 }
 
 void GameScreen::SubmitTracking() {
-  auto* db = Db();
+  auto* db = GameDb();
   if (db) {
     const int n = db->GetAmountCharacterCreated() + 1;
     db->SetAmountCharacterCreated(n);

@@ -33,7 +33,7 @@ constexpr float kEntranceSeconds = 0.66f;
 // The battle starts with the theme draw.
 constexpr const char* kBattleEntry = "randThemeScr";
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* HomeDb() { return DataCore::DataBaseManager::Instance(); }
 
 bool Online(engine::World& w) {
   auto* net = w.Get<engine::Reachability>();
@@ -67,7 +67,7 @@ void HomeScreen::Awake() {
 // ---- Show ---------------------------------------------------------------------------------
 
 void HomeScreen::Show() {
-  auto* db = Db();
+  auto* db = HomeDb();
   if (immersiveAd) {
     immersiveAd->SetActive(false);
     if (OmbrelSDK::OB_Data::GetBoolData("show_native_admob") && OmbrelSDK::OB_Data::GetBoolData("show_immersive_ads"))
@@ -115,7 +115,7 @@ void HomeScreen::AfterUncovered() {
   }
   StartCoroutine(ReloadBannerLater());
 
-  auto* db = Db();
+  auto* db = HomeDb();
   if (!db) return;
   auto* clock = world().Get<engine::Clock>();
   const DataCore::Date today = DataCore::Date::FromUtcSeconds(clock ? clock->UtcNow() : 0);
@@ -140,7 +140,7 @@ void HomeScreen::EntranceAnimation() {
     Vec2 from, to;
     std::function<void()> done;
   };
-  auto* db = Db();
+  auto* db = HomeDb();
   const int tut = db ? db->GetTutId() : 0;
   const int roomGuide = db ? db->GetGuideFurniture() : 0;
   auto node = [](auto& ref) -> engine::Node* {
@@ -210,7 +210,7 @@ void HomeScreen::ChangingMoney(float time, int currentValue, int endValue) {
 
 void HomeScreen::UpdateAvatar() {
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = HomeDb();
   if (ui && db && avatarImg) ui->LoadCharacterAvatar(avatarImg.Get(), db->GetAvatarId(), {});
 }
 
@@ -228,7 +228,7 @@ bool HomeScreen::CanShowProgressNoti(int hearts, const std::vector<std::pair<int
 }
 
 bool HomeScreen::CanShowProgressNoti() const {
-  auto* db = Db();
+  auto* db = HomeDb();
   if (!db) return false;
   std::vector<std::pair<int, bool>> steps;
   for (const auto& step : db->lstLeaderboard) steps.emplace_back(step.heart, db->GetUnlockedLeaderboard(step.id));
@@ -279,7 +279,7 @@ void HomeScreen::OnClickLeaderboardBtn() {
 void HomeScreen::OnClickCharacterBtn() {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->CheckSpawnable("archivesScr")) return;
-  if (auto* db = Db()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
+  if (auto* db = HomeDb()) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
   engine::Ref<HomeScreen> self(this);
   Leave([] { UIManager::Instance()->SpawnArchivesScreen(); },
         [self] {
@@ -291,7 +291,7 @@ void HomeScreen::OnClickCharacterBtn() {
 void HomeScreen::OnClickBattleBtn() {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->CheckSpawnable(kBattleEntry)) return;
-  if (auto* db = Db(); db && db->GetTutId() == 1) db->SetTutId(2);
+  if (auto* db = HomeDb(); db && db->GetTutId() == 1) db->SetTutId(2);
   engine::Ref<HomeScreen> self(this);
   Leave(
       [] {
@@ -312,7 +312,7 @@ void HomeScreen::OnClickAvatarBtn() {
   if (!ui || !ui->CheckSpawnable("gameScr")) return;
   ui->selectedThemeId = 0;
   ui->themeId = -1;
-  if (auto* db = Db(); db && db->GetTutId() == 0) db->SetTutId(1);
+  if (auto* db = HomeDb(); db && db->GetTutId() == 0) db->SetTutId(1);
   engine::Ref<HomeScreen> self(this);
   Leave(
       [] {
@@ -346,7 +346,7 @@ void HomeScreen::OnClickPoseBtn() {
 void HomeScreen::OnClickCharacterAreaBtn() {
   UIManager* ui = UIManager::Instance();
   if (ui && ui->player) ui->player->ChangeAnimation(currentPose ? currentPose() : 1, true, false);
-  auto* db = Db();
+  auto* db = HomeDb();
   auto* sound = CoreSound::SoundManager::Instance();
   if (!db || !sound || db->GetSoundStatus() == 0) return;
   if (!currentVoicce.empty()) sound->StopSound(currentVoicce);
@@ -376,7 +376,7 @@ void HomeScreen::OnClickFurnitureBtn() {
         [self, guided] {
           if (UIManager* u = UIManager::Instance()) u->HideSnow();
           if (self) self->node().SetActive(false);
-          if (auto* db = Db(); db && guided && db->GetGuideFurniture() == 1) db->SetGuideFurniture(2);
+          if (auto* db = HomeDb(); db && guided && db->GetGuideFurniture() == 1) db->SetGuideFurniture(2);
         });
 }
 

@@ -22,7 +22,7 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* InsideRoomDb() { return DataCore::DataBaseManager::Instance(); }
 
 // Every picture child of a holder (piece 12's copies, piece 2's parts), in tree order.
 void Images(engine::Node* n, std::vector<engine::Image*>& out) {
@@ -51,7 +51,7 @@ void InsideRoom::SetData(int roomId) {
   }
   for (engine::Node* overlay : {dirtyFloor.Get(), dirtyWall.Get(), dirtyItem.Get()})
     if (overlay) overlay->SetActive(true);
-  auto* db = Db();
+  auto* db = InsideRoomDb();
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const int v = db ? db->GetChoosedFurnitureItemId(roomId, i + 1) : 0;
     if (v <= 0) {
@@ -68,7 +68,7 @@ void InsideRoom::SetData(int roomId) {
 
 void InsideRoom::ApplyDirt() {
   std::array<int, RoomRules::PIECES> chosen{};
-  if (auto* db = Db())
+  if (auto* db = InsideRoomDb())
     for (int i = 0; i < RoomRules::PIECES; ++i) chosen[i] = db->GetChoosedFurnitureItemId(id, i + 1);
   const RoomRules::Dirt dirt = RoomRules::DirtShown(chosen);
   if (dirtyFloor && !dirt.floor) dirtyFloor->SetActive(false);

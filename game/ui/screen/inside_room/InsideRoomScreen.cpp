@@ -22,10 +22,10 @@ namespace CoreUI {
 
 namespace {
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* InsideRoomScreenDb() { return DataCore::DataBaseManager::Instance(); }
 
 int PieceCount(int roomId) {
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   if (!db || roomId < 1 || roomId > static_cast<int>(db->furnitureItems.size())) return 0;
   return db->furnitureItems[roomId - 1];
 }
@@ -74,7 +74,7 @@ void InsideRoomScreen::Awake() {
 
 int InsideRoomScreen::RoomId() const {
   if (InsideRoom* room = Room()) return room->id;
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   return db ? db->GetCurrentFurnitureRoomId() : 1;
 }
 
@@ -85,7 +85,7 @@ void InsideRoomScreen::Show() {
   InactiveCover();
   TransitionEffectUI();
   if (moneyUI) moneyUI->Show();
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   if (heartTxt && db) heartTxt->SetText(std::to_string(db->GetUserHeart()));
   UpdateKeys();
   chooseId = 1;
@@ -152,7 +152,7 @@ void InsideRoomScreen::HideUI() {
 }
 
 void InsideRoomScreen::UpdateKeys() {
-  if (auto* db = Db(); db && keyTxt) keyTxt->SetText(std::to_string(db->GetFurnitureKeys()));
+  if (auto* db = InsideRoomScreenDb(); db && keyTxt) keyTxt->SetText(std::to_string(db->GetFurnitureKeys()));
 }
 
 void InsideRoomScreen::UpdateChooseData() {
@@ -186,7 +186,7 @@ void InsideRoomScreen::ShowChooseItems() {
 
 void InsideRoomScreen::OnClickBuyBtn() {
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   if (!ui || !db) return;
   const int room = RoomId();
   if (db->GetAmountItemsFurnitureRoom(room) < PieceCount(room)) {
@@ -197,7 +197,7 @@ void InsideRoomScreen::OnClickBuyBtn() {
 }
 
 void InsideRoomScreen::OnClickConfirmBtn() {
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   UIManager* ui = UIManager::Instance();
   if (!db || !ui || chooseItemId < 1) return;
   ActiveCover();
@@ -249,7 +249,7 @@ void InsideRoomScreen::OnClickConfirmBtn() {
 void InsideRoomScreen::PlayerVoice() {
   UIManager* ui = UIManager::Instance();
   if (ui) ui->ChangeAnimation(world().visualRandom.Range(1, 4), true, false);
-  auto* db = Db();
+  auto* db = InsideRoomScreenDb();
   auto* sound = CoreSound::SoundManager::Instance();
   if (!db || !sound || db->GetSoundStatus() == 0) return;
   if (!currentVoicce.empty()) sound->StopSound(currentVoicce);

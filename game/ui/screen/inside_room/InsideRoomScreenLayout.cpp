@@ -20,10 +20,10 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-constexpr Vec2 kCounterSize{200, 66};  // three across the top, clear of the canvas edge
+constexpr Vec2 kRoomCounterSize{200, 66};  // three across the top, clear of the canvas edge
 
 Node* Counter(Node* parent, const char* name, const char* picture, Vec2 pos, engine::Ref<engine::Text>& text) {
-  Node* n = kit::Child(parent, name, kCounterSize, pos);
+  Node* n = kit::Child(parent, name, kRoomCounterSize, pos);
   n->SetAnchors({0.5f, 1}, {0.5f, 1});
   text = AddCounterFace(n, picture, "value", 36, false).value;
   return n;

@@ -23,7 +23,7 @@
 namespace CoreUI {
 
 namespace {
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* LeaderboardItemDb() { return DataCore::DataBaseManager::Instance(); }
 const engine::Color kLockedOutline{91 / 255.0f, 91 / 255.0f, 91 / 255.0f, 1};
 const engine::Color kUnlockedOutline{135 / 255.0f, 107 / 255.0f, 195 / 255.0f, 1};
 void SetActive(const engine::Ref<engine::Node>& n, bool on) {
@@ -76,7 +76,7 @@ void LeaderboardItem::Init(const DataCore::LeaderboardData& data, int index) {
   if (coinTxt) coinTxt->SetText(std::to_string(data.coin));
   if (topSlider) topSlider->node().SetActive(false);
   if (botSlider) botSlider->node().SetActive(false);
-  auto* db = Db();
+  auto* db = LeaderboardItemDb();
   const int hearts = db ? db->GetUserHeart() : 0;
   if (hearts < data.heart) SetLockedUI();
   else if (db && db->GetUnlockedLeaderboard(data.id)) SetClaimedUI();
@@ -151,7 +151,7 @@ void LeaderboardItem::SetClaimedUI() {
 }
 
 void LeaderboardItem::SetProgress() {
-  auto* db = Db();
+  auto* db = LeaderboardItemDb();
   if (!db) return;
   const auto& steps = db->lstLeaderboard;
   const int u = db->GetUserHeart();
@@ -278,7 +278,7 @@ void LeaderboardItem::DelayReloadUI() {
 
 void LeaderboardItem::OnClickCoinBtn() {
   try {
-    auto* db = Db();
+    auto* db = LeaderboardItemDb();
     if (!db || !screen || look != Look::CanClaim) return;
     if (db->GetUnlockedLeaderboard(myData.id)) return;  // never twice
     // The claimed flag and the money in one write, before any coin flies: a claim that cannot

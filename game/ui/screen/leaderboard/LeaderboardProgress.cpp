@@ -21,7 +21,7 @@
 namespace CoreUI {
 
 namespace {
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* LeaderboardProgressDb() { return DataCore::DataBaseManager::Instance(); }
 const std::vector<DataCore::LeaderboardData> kNoSteps;
 }  // namespace
 
@@ -97,7 +97,7 @@ void LeaderboardProgress::Awake() {
 }
 
 const std::vector<DataCore::LeaderboardData>& LeaderboardProgress::Steps() const {
-  auto* db = Db();
+  auto* db = LeaderboardProgressDb();
   return db ? db->lstLeaderboard : kNoSteps;
 }
 
@@ -106,7 +106,7 @@ void LeaderboardProgress::Show(bool isShowNewCostumes) {
   if (unlockEffect) unlockEffect->node().SetActive(false);
   leaderboardId = -1;
   isShowUnlockEffectCompleted = true;
-  auto* db = Db();
+  auto* db = LeaderboardProgressDb();
   if (isShowNewCostumes) {
     isShowUnlockEffectCompleted = false;
     const int cur = db ? db->GetLeaderboardUserIndex() : -1;
@@ -184,7 +184,7 @@ void LeaderboardProgress::TransitionEffectUI() {
 }
 
 void LeaderboardProgress::SnapToCurrent() {
-  auto* db = Db();
+  auto* db = LeaderboardProgressDb();
   if (!scroller || !scroller->scroller || !db) return;
   scroller->scroller->JumpTo(Track::SnapDataIndex(db->GetUserHeart(), db->lstLeaderboard));
 }
@@ -198,7 +198,7 @@ void LeaderboardProgress::InactiveCover() {
 
 bool LeaderboardProgress::RewardCoin(int amount, engine::Node* sourceTrans, std::function<void()> act,
                                      std::function<bool()> alsoStore) {
-  auto* db = Db();
+  auto* db = LeaderboardProgressDb();
   const int current = db ? db->GetMoney() : 0;
   const bool stored = db && db->InOneWrite([db, current, amount, &alsoStore] {
     return (!alsoStore || alsoStore()) && db->SetMoney(current + amount);

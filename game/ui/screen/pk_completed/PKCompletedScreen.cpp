@@ -34,7 +34,7 @@ using engine::Vec2;
 constexpr int kFlyingItems = 25;
 constexpr Vec2 kRowHidden{0, -420};
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* PKCompletedDb() { return DataCore::DataBaseManager::Instance(); }
 
 void Sound(const char* clip) {
   if (auto* s = CoreSound::SoundManager::Instance()) s->PlaySound(clip);
@@ -67,7 +67,7 @@ void PKCompletedScreen::Show(bool win) {
   for (engine::Button* b : {homeBtn.Get(), undoBtn.Get()})
     if (b) b->interactable = true;
   isWin = win;
-  auto* db = Db();
+  auto* db = PKCompletedDb();
   UIManager* ui = UIManager::Instance();
   // The track step before any heart of this battle: Home compares against it.
   if (ui && db) ui->lastLeaderboardUserIndex = db->GetLeaderboardUserIndex();
@@ -254,7 +254,7 @@ engine::Task PKCompletedScreen::WatchRewarded() {
 }
 
 void PKCompletedScreen::OnRewardHeart(int amount) {
-  auto* db = Db();
+  auto* db = PKCompletedDb();
   const int current = db ? db->GetUserHeart() : 0;
   if (db && !db->SetUserHeart(current + amount)) {
     // Nothing was stored: nothing flies, and the claim can be tried again.
@@ -293,14 +293,14 @@ void PKCompletedScreen::OnRewardHeart(int amount) {
 }
 
 void PKCompletedScreen::OnRewardMoney(int amount) {
-  auto* db = Db();
+  auto* db = PKCompletedDb();
   const int current = db ? db->GetMoney() : 0;
   const bool stored = !db || db->SetMoney(current + amount);
   engine::Ref<PKCompletedScreen> self(this);
   auto done = [self] {
     if (!self) return;
     Slide(self->bottomRect.Get(), {0, 115});
-    if (auto* d = Db()) d->SetCountCompletedProcess(d->GetCountCompletedProcess() + 1);
+    if (auto* d = PKCompletedDb()) d->SetCountCompletedProcess(d->GetCountCompletedProcess() + 1);
     engine::DelayedCall(self->world(), 1.0f, [self] {
       if (self && self->moneyUI) Slide(&self->moneyUI->node(), {190, self->moneyPos_y});
     }).SetTarget(self.Get());
@@ -346,7 +346,7 @@ void PKCompletedScreen::OnClickHomeBtn() {
   DisableExits();
   StopResultSounds();
   UIManager* ui = UIManager::Instance();
-  auto* db = Db();
+  auto* db = PKCompletedDb();
   if (!ui) return;
   engine::Ref<PKCompletedScreen> self(this);
   const int step = db ? db->GetLeaderboardUserIndex() : 0;

@@ -25,12 +25,12 @@ namespace CoreUI {
 
 namespace {
 
-engine::Ref<DressUpTools> g_live;
+engine::Ref<DressUpTools> g_liveTools;
 
-DataCore::DataBaseManager* Db() { return DataCore::DataBaseManager::Instance(); }
+DataCore::DataBaseManager* DressUpToolsDb() { return DataCore::DataBaseManager::Instance(); }
 
 SimpleDoll::PlayerTools Store() {
-  auto* db = Db();
+  auto* db = DressUpToolsDb();
   return SimpleDoll::PlayerTools(db ? db->store() : nullptr);
 }
 
@@ -50,10 +50,10 @@ int CategoryNumberOf(const std::string& categoryName) {
 
 }  // namespace
 
-DressUpTools* DressUpTools::Live() { return g_live.Get(); }
+DressUpTools* DressUpTools::Live() { return g_liveTools.Get(); }
 
 void DressUpTools::Awake() {
-  g_live = engine::Ref<DressUpTools>(this);
+  g_liveTools = engine::Ref<DressUpTools>(this);
   auto hook = [this](engine::Ref<engine::Button>& b, void (DressUpTools::*fn)()) {
     if (b) b->AddListener([this, fn] { (this->*fn)(); });
   };
@@ -79,7 +79,7 @@ void DressUpTools::OnDisable() {
 }
 
 void DressUpTools::OnDestroy() {
-  if (g_live.Get() == this) g_live.Reset();
+  if (g_liveTools.Get() == this) g_liveTools.Reset();
 }
 
 // ---- history ------------------------------------------------------------------------------
@@ -194,7 +194,7 @@ bool DressUpTools::PasteCode(const std::string& text) {
 // ---- search -------------------------------------------------------------------------------
 
 bool DressUpTools::IsOwned(const ItemData& item) {
-  auto* db = Db();
+  auto* db = DressUpToolsDb();
   return item.cost <= 0 || (db && db->GetUnlockedItemUI(item.GetItemKey()));
 }
 

@@ -22,7 +22,7 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-Node* Anchored(Node* n, Vec2 anchor) {
+Node* ToolAnchored(Node* n, Vec2 anchor) {
   n->SetAnchors(anchor, anchor);
   return n;
 }
@@ -30,7 +30,7 @@ Node* Anchored(Node* n, Vec2 anchor) {
 engine::Button* RoundButton(Node* parent, const char* name, const char* picture, const char* icon, Vec2 pos,
                             Vec2 anchor, float size = 110) {
   engine::Button* b = kit::AddButton(parent, name, picture, {size, size}, pos, icon);
-  Anchored(&b->node(), anchor);
+  ToolAnchored(&b->node(), anchor);
   return b;
 }
 
@@ -118,7 +118,7 @@ DressUpTools* BuildDressUpTools(GameScreen* screen, Node* root, Node* panel) {
     DressUpTools::TabLock lock;
     if (tab) {
       Node* b = kit::Child(&tab->node(), "lockBtn", {64, 64}, {-26, -26});
-      Anchored(b, {1, 1});
+      ToolAnchored(b, {1, 1});
       auto* hit = b->AddComponent<engine::Image>();
       hit->color = engine::Color::White().WithAlpha(0);
       hit->raycastTarget = true;
