@@ -144,5 +144,5 @@ echo "kills $checked of $kills ($aimed aimed at a save); looks saved $count: $lo
      "$([ $fail -eq 0 ] && echo yes || echo NO)), $unacked stored but killed before the gallery showed them;" \
      "listed looks checked whole $listed; room pieces paid $pieces; kills before the first acknowledgement $early;" \
      "temporary thumbnails left by a kill $temps (each gone after the next start), thumbnails past the count" \
-     "$orphans; seed $seed"
+     "$orphans; seed $seed; ${SECONDS} s"
 exit $fail
