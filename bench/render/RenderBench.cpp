@@ -152,6 +152,22 @@ void BM_OursSubmit(benchmark::State& state) {
 }
 BENCHMARK(BM_OursSubmit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Every sprite turned (the doll's limbs and hair are): the engine's own span filler for turned
+// quads (soft 1) against SDL's turned copies (soft 0), tint cache on.
+void BM_TurnedSprites(benchmark::State& state) {
+  Ours ours(true);
+  ours.r->SetSoftQuads(state.range(0) != 0);
+  for (size_t i = 0; i < ours.list.commands.size(); ++i) {
+    const float a = (float(i % 17) - 8.0f) * 5.0f * kPi / 180, cs = std::cos(a), sn = std::sin(a);
+    Affine2D& m = ours.list.commands[i].transform;
+    m.a = cs, m.b = -sn, m.c = sn, m.d = cs;
+  }
+  for (int i = 0; i < 3; ++i) ours.Frame();
+  for (auto _ : state) ours.Frame();
+  state.SetLabel(state.range(0) ? "own span filler" : "SDL turned copies");
+}
+BENCHMARK(BM_TurnedSprites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_BareSdlLoop(benchmark::State& state) {
   Bare bare;
   bare.Frame();

@@ -104,6 +104,7 @@ bool App::Init() {
   }
   renderer_ = Renderer::Create(rs);
   if (!renderer_) return false;
+  renderer_->SetIncremental(config_.incrementalDraw);
   text_ = std::make_unique<TextCache>(*renderer_);
 
   world_->Provide<Renderer>(renderer_.get());
@@ -267,16 +268,41 @@ void App::RequestQuit(int exitCode) {
   exitCode_ = exitCode;
 }
 
+namespace {
+// What the player does (not what the system tells): it ends an idle spell.
+bool IsInput(Uint32 type) {
+  switch (type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_DROPFILE:
+    case SDL_WINDOWEVENT: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void App::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     for (auto& hook : eventHooks_) hook(&e);
+    if (IsInput(e.type)) lastInputAt_ = clock_->Now();
     switch (e.type) {
       case SDL_QUIT: RequestQuit(0); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
+        {
           lastDrawn_ = 0;  // the window's picture may be gone: draw it again
+          renderer_->InvalidateOutput();
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           lastDrawn_ = 0;
           renderer_->HandleResize();
@@ -379,6 +405,7 @@ void App::RunFrame(double virtualStep) {
       const double collectMs = MsBetween(t0, std::chrono::steady_clock::now());
       if (print != 0 && print == lastDrawn_) {
         ++skippedFrames_;
+        smallChange_ = true;
         if (probe_) {
           sample_->s.drawListMs = collectMs;
           sample_->s.draws = static_cast<int>(list.commands.size());
@@ -406,8 +433,14 @@ void App::RunFrame(double virtualStep) {
 
   // Pace a real-time window to the target rate; vsync is off by design.
   if (!virtual_ && config_.targetFrameRate > 0) {
-    const double period = 1.0 / config_.targetFrameRate;
     const double now = clock_->Now();
+    if (lastInputAt_ < 0) lastInputAt_ = now;
+    // Ambient animation alone with nobody touching: a lower rate looks the same and costs less.
+    const bool idle = config_.idleFrameRate > 0 && config_.idleFrameRate < config_.targetFrameRate && !probe_ &&
+                      smallChange_ && now - lastInputAt_ >= config_.idleAfterSeconds;
+    if (idle != idlePaced_) nextFrameAt_ = 0;  // input restores the full rate at once
+    idlePaced_ = idle;
+    const double period = 1.0 / (idle ? config_.idleFrameRate : config_.targetFrameRate);
     if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;
     nextFrameAt_ += period;
     const double wait = nextFrameAt_ - clock_->Now();
@@ -430,8 +463,17 @@ void App::DrawCollected(DrawList& list) {
   renderer_->Submit(list);
   renderer_->FillOutsideView(config_.barColor);
   for (auto& hook : drawHooks_) hook();
+  NoteDrawn();
   renderer_->EndFrame();
   drewThisFrame_ = true;
+}
+
+void App::NoteDrawn() {
+  // Hooks that draw put pixels the next frame's comparison does not know of.
+  if (drawingHooks_ > 0) renderer_->InvalidateOutput();
+  const RenderStats& st = renderer_->Stats();
+  const int64_t all = int64_t(renderer_->PixelWidth()) * renderer_->PixelHeight();
+  smallChange_ = !st.wholeRedraw && st.damagePixels * 5 < all;
 }
 
 // The same steps as DrawNow, each timed. SDL may queue draws until the frame is shown, so the
@@ -451,14 +493,14 @@ void App::DrawProbed(DrawList& list, double collectMs) {
   renderer_->SetRecording(nullptr);
   SDL_RenderFlush(renderer_->Sdl());
   const auto t2 = C::now();
-  // Drawn over ours: the picture is the same, so a window shows no difference.
+  // Beside ours, so the output keeps the picture the next frame builds on.
   if (replay && !replay_->Empty()) {
-    replay_->Play(renderer_->Sdl());
-    SDL_RenderFlush(renderer_->Sdl());
+    renderer_->PlayAside(*replay_);
     s.replayMs = std::max(1e-6, MsBetween(t2, C::now()));
   }
   const auto t3 = C::now();
   for (auto& hook : drawHooks_) hook();
+  NoteDrawn();
   renderer_->EndFrame();
   const auto t4 = C::now();
   s.drawListMs = collectMs;
@@ -469,6 +511,8 @@ void App::DrawProbed(DrawList& list, double collectMs) {
   s.quads = st.quads;
   s.rotated = st.rotated;
   s.geometry = st.geometry;
+  const double all = double(renderer_->PixelWidth()) * renderer_->PixelHeight();
+  s.redrawnShare = all > 0 ? double(st.damagePixels) / all : 0;
   drewThisFrame_ = true;
 }
 

@@ -38,6 +38,14 @@ struct AppConfig {
   // On the real clock, a frame whose draw list is the same as the last one drawn is not drawn
   // again (the window keeps showing it): an idle screen costs its update and draw list only.
   bool skipUnchangedFrames = true;
+  // Each frame redraws only where its draws differ from the last frame's (Renderer::
+  // SetIncremental): an animated doll on a still screen costs the doll's rectangle.
+  bool incrementalDraw = true;
+  // A window on the real clock with no input for idleAfterSeconds, whose frames change only a
+  // small part of the picture (ambient animation), runs at idleFrameRate; input restores the
+  // target rate at once. 0 keeps the target rate.
+  int idleFrameRate = 30;
+  double idleAfterSeconds = 2.0;
   // On the real clock in a window, presenting waits for the display (vsync); the frame loop
   // also sleeps to the target rate where the display does not wait.
   bool vsync = true;
@@ -131,6 +139,7 @@ class App {
   void PumpEvents();
   void DrawProbed(DrawList& list, double collectMs);
   void DrawCollected(DrawList& list);
+  void NoteDrawn();
   // The draw list's fingerprint, or 0 when it cannot be trusted to say the picture is the same
   // (a texture whose pixels change in place, such as a render target).
   uint64_t Fingerprint(const DrawList& list) const;
@@ -166,6 +175,9 @@ class App {
   bool focused_ = true;
   double lastFrameMs_ = 0;
   double nextFrameAt_ = 0;
+  double lastInputAt_ = -1;   // clock time of the last input event (-1: none yet)
+  bool smallChange_ = false;  // the last frame drawn changed little of the picture (or nothing)
+  bool idlePaced_ = false;
   bool drewThisFrame_ = false;
   int drawingHooks_ = 0;
   uint64_t lastDrawn_ = 0;     // fingerprint of the last frame drawn (0: draw the next one)

@@ -164,13 +164,13 @@ std::string FrameProbe::MemoryText(Renderer* renderer) {
 
 bool FrameProbe::Write(const std::string& path, Renderer* renderer) const {
   std::ostringstream o;
-  o << "# frame\tlabel\tdrew\tupdate_ms\tdraw_list_ms\traster_ms\tpresent_ms\tbare_sdl_ms\tdraws\tquads\trotated\tgeometry\tpeak_mb\n";
+  o << "# frame\tlabel\tdrew\tupdate_ms\tdraw_list_ms\traster_ms\tpresent_ms\tbare_sdl_ms\tdraws\tquads\trotated\tgeometry\tpeak_mb\tredrawn_share\n";
   char line[512];
   for (size_t i = 0; i < samples_.size(); ++i) {
     const FrameSample& s = samples_[i];
-    std::snprintf(line, sizeof line, "%zu\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%d\t%d\t%.1f\n", i,
+    std::snprintf(line, sizeof line, "%zu\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%d\t%d\t%.1f\t%.3f\n", i,
                   s.label.c_str(), s.drew ? 1 : 0, s.updateMs, s.drawListMs, s.rasterMs, s.presentMs, s.replayMs, s.draws,
-                  s.quads, s.rotated, s.geometry, double(s.peakBytes) / (1024.0 * 1024.0));
+                  s.quads, s.rotated, s.geometry, double(s.peakBytes) / (1024.0 * 1024.0), s.redrawnShare);
     o << line;
   }
   auto commented = [&o](const std::string& text) {

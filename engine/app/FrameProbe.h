@@ -23,6 +23,7 @@ struct FrameSample {
   int draws = 0;          // draw-list commands
   int quads = 0, rotated = 0, geometry = 0;  // what the renderer issued
   bool drew = false;      // false: the frame skipped drawing
+  double redrawnShare = 0;  // the share of the output's pixels drawn again (1: all of them)
   size_t peakBytes = 0;   // the process's peak resident memory at the frame's end (VmHWM)
   std::string label;      // what the frame showed (a screen's name)
 

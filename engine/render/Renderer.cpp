@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SoftQuad.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
 
@@ -146,6 +147,7 @@ Renderer::~Renderer() {
   ClearTintCache();
   tintSeen_.clear();
   if (frameTex_) SDL_DestroyTexture(frameTex_);
+  if (aside_) SDL_DestroyTexture(aside_);
   // Textures still held elsewhere die with the SDL renderer; tell them not to free theirs.
   life_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -164,6 +166,7 @@ void Renderer::HandleResize() {
   View& out = targets_.empty() ? view_ : targets_.front().saved;
   out = MakeView(out.size, out.centre, outW_, outH_);
   currentClip_ = -2;
+  InvalidateOutput();
 }
 
 // ---- view ----------------------------------------------------------------------------------
@@ -207,6 +210,7 @@ Vec2 Renderer::PixelToLayout(Vec2 px) const {
 
 void Renderer::FillOutsideView(Color bars) {
   if (!targets_.empty()) return;
+  ResolvePendingClear();
   // Whole pixels: the view's edge rounded to the nearest pixel, so no seam shows between.
   const float halfW = view_.size.x * view_.ppu * 0.5f, halfH = view_.size.y * view_.ppu * 0.5f;
   const int left = std::max(0, static_cast<int>(std::lround(view_.pw * 0.5f - halfW)));
@@ -220,6 +224,10 @@ void Renderer::FillOutsideView(Color bars) {
   if (top > 0) rects[n++] = {left, 0, right - left, top};
   if (bottom < view_.ph) rects[n++] = {left, bottom, right - left, view_.ph - bottom};
   if (n == 0) return;
+  // Unchanged bars over an unchanged picture: nothing to paint.
+  const bool same = !presentAll_ && damage_.empty() && record_.bars == PackRgba(bars) && !Recording();
+  record_.bars = PackRgba(bars);
+  if (same) return;
   SDL_RenderSetClipRect(sdl_, nullptr);
   currentClip_ = -2;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -276,11 +284,27 @@ void Renderer::BeginFrame(Color clear) {
   if (tintSeen_.size() > 4 * tintMaxEntries_ || (frame_ % 64) == 0) {
     std::erase_if(tintSeen_, [this](const auto& kv) { return kv.second + 64 < frame_; });
   }
+  damage_.clear();
+  frameListed_ = false;
+  if (incremental_) {
+    // Cleared by the list's draw, and only where the picture changes.
+    pendingClear_ = true;
+    frameClear_ = clear;
+    presentAll_ = false;
+    return;
+  }
+  presentAll_ = true;
   Clear(clear);
 }
 
 void Renderer::Clear(Color clear) {
   if (Dropping()) return;
+  if (targets_.empty()) {
+    // The whole output cleared outside the frame's list: nothing of it is the record's.
+    pendingClear_ = false;
+    record_.valid = false;
+    presentAll_ = true;
+  }
   SDL_SetRenderDrawColor(sdl_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
   SDL_RenderClear(sdl_);
   if (Recording()) recording_->ClearTarget(ToSdl(clear));
@@ -291,8 +315,13 @@ void Renderer::EndFrame() {
     log::Warn("renderer: {} render target(s) still pushed at the end of a frame", targets_.size());
     while (!targets_.empty()) PopTarget();
   }
+  ResolvePendingClear();
   if (headless_) {
     SDL_RenderFlush(sdl_);
+    return;
+  }
+  if (!presentAll_) {
+    PresentDamage();
     return;
   }
   if (frameTex_ && SDL_GetRenderTarget(sdl_) == frameTex_) {
@@ -306,43 +335,80 @@ void Renderer::EndFrame() {
 // ---- drawing -------------------------------------------------------------------------------
 
 void Renderer::Submit(DrawList& list) {
-  if (Dropping() || list.commands.empty()) return;
+  if (Dropping()) return;
+  if (targets_.empty() && pendingClear_) return SubmitIncremental(list);
+  if (list.commands.empty()) return;
+  if (targets_.empty()) {
+    // A second list on the output: its draws are not in the record.
+    record_.valid = false;
+    presentAll_ = true;
+  }
   list.Sort();
+  boxed_.clear();
+  DrawCommands(list, nullptr);
+}
+
+void Renderer::DrawCommands(const DrawList& list, const SDL_Rect* within) {
+  within_ = within;
   currentClip_ = -2;
   clipEmpty_ = false;
-  for (const DrawCommand& c : list.commands) {
+  const bool boxed = boxed_.size() == list.commands.size();
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    if (boxed) {
+      if (!boxed_[i]) continue;
+      if (within && !SDL_HasIntersection(&boxes_[i], within)) continue;
+    }
+    const DrawCommand& c = list.commands[i];
     if (c.clip != currentClip_) SetClip(list, c.clip);
     if (clipEmpty_) continue;
+    tintDeferred_ = false;
     if (c.kind == DrawCommand::Kind::Quad) DrawQuad(c);
     else DrawMesh(list, c);
+    if (tintDeferred_ && boxed && drawIndex_[i] >= 0) drawing_[size_t(drawIndex_[i])].settled = false;
   }
-  SDL_RenderSetClipRect(sdl_, nullptr);
+  if (issue_) SDL_RenderSetClipRect(sdl_, nullptr);
   if (Recording()) recording_->Clip(nullptr);
+  within_ = nullptr;
   currentClip_ = -1;
   clipEmpty_ = false;
+}
+
+bool Renderer::ClipRect(const DrawList& list, int clip, SDL_Rect& rect) const {
+  const Rect& r = list.clips[clip];
+  const SDL_FPoint a = ToPixel({r.x, r.y + r.h}), b = ToPixel({r.x + r.w, r.y});
+  const int x0 = std::max(0, RoundPx(a.x)), y0 = std::max(0, RoundPx(a.y));
+  const int x1 = std::min(view_.pw, RoundPx(b.x)), y1 = std::min(view_.ph, RoundPx(b.y));
+  rect = {x0, y0, x1 - x0, y1 - y0};
+  return x1 > x0 && y1 > y0;
 }
 
 void Renderer::SetClip(const DrawList& list, int clip) {
   currentClip_ = clip;
   clipEmpty_ = false;
+  SDL_Rect rect{};
+  bool clipped = false;
   if (clip < 0 || clip >= static_cast<int>(list.clips.size())) {
     currentClip_ = clip < 0 ? clip : -1;
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    if (Recording()) recording_->Clip(nullptr);
-    return;
+  } else {
+    // An empty rectangle would switch SDL's clipping off, so such draws are skipped instead.
+    if (!ClipRect(list, clip, rect)) {
+      clipEmpty_ = true;
+      return;
+    }
+    clipped = true;
   }
-  const Rect& r = list.clips[clip];
-  const SDL_FPoint a = ToPixel({r.x, r.y + r.h}), b = ToPixel({r.x + r.w, r.y});
-  const int x0 = std::max(0, RoundPx(a.x)), y0 = std::max(0, RoundPx(a.y));
-  const int x1 = std::min(view_.pw, RoundPx(b.x)), y1 = std::min(view_.ph, RoundPx(b.y));
-  // An empty rectangle would switch SDL's clipping off, so such draws are skipped instead.
-  if (x1 <= x0 || y1 <= y0) {
-    clipEmpty_ = true;
-    return;
+  if (within_) {
+    if (clipped && !SDL_IntersectRect(&rect, within_, &rect)) {
+      clipEmpty_ = true;
+      return;
+    }
+    if (!clipped) rect = *within_;
+    clipped = true;
   }
-  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderSetClipRect(sdl_, &rect);
-  if (Recording()) recording_->Clip(&rect);
+  clipOn_ = clipped;
+  clipRect_ = rect;
+  if (issue_) SDL_RenderSetClipRect(sdl_, clipped ? &rect : nullptr);
+  if (Recording()) recording_->Clip(clipped ? &rect : nullptr);
 }
 
 void Renderer::DrawQuad(const DrawCommand& c) {
@@ -361,15 +427,16 @@ void Renderer::DrawQuad(const DrawCommand& c) {
 
   if (!c.texture) {
     const SDL_Color sc = ToSdl(col);
-    SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
+    if (issue_) SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
     if (m.AxisAligned()) {
       const SDL_FPoint p0 = ToPixel(m.Apply({l.x, l.y})), p1 = ToPixel(m.Apply({l.x + l.w, l.y + l.h}));
       const int x0 = RoundPx(std::min(p0.x, p1.x)), x1 = RoundPx(std::max(p0.x, p1.x));
       const int y0 = RoundPx(std::min(p0.y, p1.y)), y1 = RoundPx(std::max(p0.y, p1.y));
       if (x1 <= x0 || y1 <= y0) return;
       const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-      SDL_RenderFillRect(sdl_, &r);
       if (Recording()) recording_->Fill(sc, r);
+      if (!issue_) return;
+      SDL_RenderFillRect(sdl_, &r);
       ++stats_.quads;
       return;
     }
@@ -377,8 +444,9 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     const Vec2 corners[4] = {{l.x, l.y + l.h}, {l.x + l.w, l.y + l.h}, {l.x, l.y}, {l.x + l.w, l.y}};
     for (int i = 0; i < 4; ++i) v[i] = {ToPixel(m.Apply(corners[i])), sc, {0, 0}};
     static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
     if (Recording()) recording_->Geometry(nullptr, v, 4, kIdx, 6);
+    if (!issue_) return;
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
     ++stats_.geometry;
     return;
   }
@@ -448,10 +516,11 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     int flip = SDL_FLIP_NONE;
     if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
-    SDL_Rect from = src;
-    SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
     if (Recording())
       recording_->Copy(c.texture, src, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, sc, 0, flip);
+    if (!issue_) return;
+    SDL_Rect from = src;
+    SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -471,9 +540,15 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     const float angle = -std::atan2(colXy, colXx) * 180.0f / kPi;
     // A mirroring map is a flip of the picture's y followed by the turn.
     const int flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (Recording()) recording_->Copy(c.texture, src, dst, sc, angle == 0 ? 1e-9 : angle, flip);
+    if (!issue_) return;
+    if (SoftParallelogram(handle, src, ToPixel(m.Apply({l.x, l.y + l.h})), ToPixel(m.Apply({l.x + l.w, l.y + l.h})),
+                          ToPixel(m.Apply({l.x, l.y})), sc)) {
+      ++stats_.rotated;
+      return;
+    }
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, nullptr);
-    if (Recording()) recording_->Copy(c.texture, src, dst, sc, angle == 0 ? 1e-9 : angle, flip);
     SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++stats_.rotated;
     return;
@@ -489,11 +564,16 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       {ToPixel(m.Apply({l.x + l.w, l.y})), sc, {u1, v1}},
   };
   static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
+  if (Recording()) recording_->Geometry(c.texture, v, 4, kIdx, 6);
+  if (!issue_) return;
+  if (SoftParallelogram(handle, src, v[0].position, v[1].position, v[2].position, sc)) {
+    ++stats_.geometry;
+    return;
+  }
   SDL_SetTextureColorMod(handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(handle, 255);
   if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
-  if (Recording()) recording_->Geometry(c.texture, v, 4, kIdx, 6);
   ++stats_.geometry;
 }
 
@@ -520,6 +600,10 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
   if (c.texture && !handle) return;  // its pixels are not there yet
+  if (Recording())
+    recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
+                         static_cast<int>(c.indexCount));
+  if (!issue_) return;
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
@@ -527,10 +611,354 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   }
   SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                      static_cast<int>(c.indexCount));
-  if (Recording())
-    recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
-                         static_cast<int>(c.indexCount));
   ++stats_.geometry;
+}
+
+// ---- incremental output --------------------------------------------------------------------
+
+namespace {
+
+// FNV-1a over the plain numbers that decide a command's pixels.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+int64_t Area(const SDL_Rect& r) { return int64_t(r.w) * int64_t(r.h); }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Close enough that one rectangle over both costs about what two would: a few rows of pixels
+// drawn twice are cheaper than a second pass over every command.
+bool WorthMerging(const SDL_Rect& a, const SDL_Rect& b) {
+  const SDL_Rect grown{a.x - 16, a.y - 16, a.w + 32, a.h + 32};
+  if (SDL_HasIntersection(&grown, &b)) return true;
+  return Area(Union(a, b)) <= (Area(a) + Area(b)) * 5 / 4;
+}
+
+// Adds `r` to a set of disjoint-enough rectangles, merging what it touches; at most `cap` stay
+// (beyond, the pair whose union grows least is merged).
+void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r, size_t cap) {
+  for (size_t i = 0; i < rects.size();) {
+    if (WorthMerging(rects[i], r)) {
+      r = Union(rects[i], r);
+      rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  rects.push_back(r);
+  while (rects.size() > cap) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const int64_t growth = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (growth < best) best = growth, bi = i, bj = j;
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<ptrdiff_t>(bj));
+  }
+}
+
+}  // namespace
+
+void Renderer::SetIncremental(bool on) {
+  incremental_ = on;
+  record_.valid = false;
+}
+
+bool Renderer::CommandBox(const DrawList& list, const DrawCommand& c, SDL_Rect& box, uint64_t& sig, bool& exact) {
+  Fnv f;
+  exact = true;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int margin = 1;
+  if (c.kind == DrawCommand::Kind::Quad) {
+    if (c.color.A8() == 0 || c.local.w == 0 || c.local.h == 0) return false;
+    const Rect& l = c.local;
+    const Vec2 corners[4] = {{l.x, l.y}, {l.x + l.w, l.y}, {l.x, l.y + l.h}, {l.x + l.w, l.y + l.h}};
+    for (int i = 0; i < 4; ++i) {
+      const SDL_FPoint p = ToPixel(c.transform.Apply(corners[i]));
+      if (i == 0 || p.x < x0) x0 = p.x;
+      if (i == 0 || p.x > x1) x1 = p.x;
+      if (i == 0 || p.y < y0) y0 = p.y;
+      if (i == 0 || p.y > y1) y1 = p.y;
+    }
+    // SDL's turned copies round their size and place up to a pixel or two outward.
+    if (!c.transform.AxisAligned()) margin = 3;
+    f.Value(c.transform);
+    f.Value(c.local);
+    f.Value(c.src);
+  } else {
+    if (c.vertexCount == 0 || c.indexCount == 0) return false;
+    if (size_t(c.firstVertex) + c.vertexCount > list.vertices.size() ||
+        size_t(c.firstIndex) + c.indexCount > list.indices.size())
+      return false;  // skipped by the draw (logged there)
+    const DrawVertex* v = list.vertices.data() + c.firstVertex;
+    for (uint32_t i = 0; i < c.vertexCount; ++i) {
+      const SDL_FPoint p = ToPixel(v[i].pos);
+      if (i == 0 || p.x < x0) x0 = p.x;
+      if (i == 0 || p.x > x1) x1 = p.x;
+      if (i == 0 || p.y < y0) y0 = p.y;
+      if (i == 0 || p.y > y1) y1 = p.y;
+    }
+    f.Bytes(v, c.vertexCount * sizeof(DrawVertex));
+    f.Bytes(list.indices.data() + c.firstIndex, c.indexCount * sizeof(int));
+  }
+  if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) {
+    box = {0, 0, view_.pw, view_.ph};  // far out or not a number: anywhere
+  } else {
+    const int bx0 = static_cast<int>(std::floor(x0)) - margin, by0 = static_cast<int>(std::floor(y0)) - margin;
+    const int bx1 = static_cast<int>(std::ceil(x1)) + margin, by1 = static_cast<int>(std::ceil(y1)) + margin;
+    box = {bx0, by0, bx1 - bx0, by1 - by0};
+  }
+  SDL_Rect clip{0, 0, view_.pw, view_.ph};
+  if (c.clip >= 0 && c.clip < static_cast<int>(list.clips.size()) && !ClipRect(list, c.clip, clip)) return false;
+  if (!SDL_IntersectRect(&box, &clip, &box)) return false;
+  if (c.texture) {
+    if (!c.texture->Handle()) return false;  // its pixels are not there yet
+    f.Value(c.texture->Serial());
+    f.Value(c.texture->Version());
+    if (software_ && c.kind == DrawCommand::Kind::Quad && c.transform.AxisAligned()) exact = !ScaledCopy(c);
+  }
+  f.Value(c.kind);
+  f.Value(c.color);
+  f.Value(clip);
+  f.Value(box);
+  sig = f.h;
+  return true;
+}
+
+// The same source and destination DrawQuad finds for an axis-aligned copy: whether SDL will
+// scale it (no resized copy in the cache to serve it unscaled).
+bool Renderer::ScaledCopy(const DrawCommand& c) {
+  const Texture& tex = *c.texture;
+  Affine2D m = c.transform;
+  Rect l = c.local;
+  if (l.w < 0) m.a = -m.a, l.x = -l.x, l.w = -l.w;
+  if (l.h < 0) m.d = -m.d, l.y = -l.y, l.h = -l.h;
+  if (m.a == 0 || m.d == 0) return false;
+  SDL_Rect src = (c.src.w > 0 && c.src.h > 0) ? SDL_Rect{RoundPx(c.src.x), RoundPx(c.src.y), RoundPx(c.src.w), RoundPx(c.src.h)}
+                                              : SDL_Rect{0, 0, tex.Width(), tex.Height()};
+  if (src.w <= 0 || src.h <= 0) return false;
+  if (tex.StoredSmaller()) {
+    const float sx = float(tex.StoredWidth()) / float(tex.Width()), sy = float(tex.StoredHeight()) / float(tex.Height());
+    const int x0 = RoundPx(src.x * sx), y0 = RoundPx(src.y * sy);
+    const int x1 = RoundPx((src.x + src.w) * sx), y1 = RoundPx((src.y + src.h) * sy);
+    src = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  }
+  const SDL_FPoint p0 = ToPixel(m.Apply({l.x, l.y})), p1 = ToPixel(m.Apply({l.x + l.w, l.y + l.h}));
+  const int w = RoundPx(std::max(p0.x, p1.x)) - RoundPx(std::min(p0.x, p1.x));
+  const int h = RoundPx(std::max(p0.y, p1.y)) - RoundPx(std::min(p0.y, p1.y));
+  if (w == src.w && h == src.h) return false;
+  // A flipped copy is scaled whole into a scratch picture first, then copied 1:1.
+  if (m.a < 0 || m.d < 0) return false;
+  if (!tintEnabled_ || !tex.FixedPixels()) return true;
+  const TintKey key{c.texture.get(), src.x, src.y, src.w, src.h, w, h, PackRgba(c.color)};
+  const auto it = tintIndex_.find(key);
+  return it == tintIndex_.end() || it->second->source.expired() || it->second->source.owner_before(c.texture) ||
+         c.texture.owner_before(it->second->source);
+}
+
+void Renderer::ResolvePendingClear() {
+  if (!pendingClear_ || !targets_.empty()) return;
+  DrawList none;
+  SubmitIncremental(none);
+}
+
+void Renderer::SubmitIncremental(DrawList& list) {
+  pendingClear_ = false;
+  frameListed_ = true;
+  list.Sort();
+  const size_t n = list.commands.size();
+  boxed_.assign(n, 0);
+  boxes_.resize(n);
+  drawIndex_.assign(n, -1);
+  exact_.assign(n, 1);
+  drawing_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t sig = 0;
+    bool exact = true;
+    if (!CommandBox(list, list.commands[i], boxes_[i], sig, exact)) continue;
+    exact_[i] = exact ? 1 : 0;
+    boxed_[i] = 1;
+    drawIndex_[i] = static_cast<int>(drawing_.size());
+    drawing_.push_back({sig, boxes_[i]});
+  }
+  const uint32_t clear = PackRgba(frameClear_);
+  const int W = view_.pw, H = view_.ph;
+  // A GPU without its frame texture draws into a back buffer that does not keep its picture.
+  const bool keeps = !window_ || software_ || (frameTex_ && SDL_GetRenderTarget(sdl_) == frameTex_);
+  bool whole = !keeps || !record_.valid || record_.clear != clear || record_.w != W || record_.h != H ||
+               record_.ppu != view_.ppu || record_.centre.x != view_.centre.x || record_.centre.y != view_.centre.y;
+  damage_.clear();
+  if (!whole) {
+    // The commands both frames draw in the same order are matched; every other one, old or
+    // new, changes the pixels under its rectangle. Outside those rectangles a pixel is made
+    // by the same commands in the same order over the same clear colour: it stays.
+    const std::vector<Drawn>& old = record_.drawn;
+    std::vector<std::pair<uint64_t, int>> bySig(old.size());
+    for (size_t j = 0; j < old.size(); ++j) bySig[j] = {old[j].sig, static_cast<int>(j)};
+    std::sort(bySig.begin(), bySig.end());
+    std::vector<uint8_t> matched(old.size(), 0);
+    int last = -1;
+    for (const Drawn& d : drawing_) {
+      auto it = std::lower_bound(bySig.begin(), bySig.end(), std::make_pair(d.sig, last + 1));
+      if (it != bySig.end() && it->first == d.sig) {
+        last = it->second;
+        matched[size_t(last)] = 1;
+        // Drawn last time the way only a first sighting is: drawn again, now for good.
+        if (!old[size_t(last)].settled) AddDamage(damage_, d.box, 12);
+      } else {
+        AddDamage(damage_, d.box, 12);
+      }
+    }
+    for (size_t j = 0; j < old.size(); ++j)
+      if (!matched[j]) AddDamage(damage_, old[j].box, 12);
+    // A scaled copy the damage cuts would sample its picture differently than drawn whole:
+    // such a copy is redrawn whole (which may bring others in, hence the repeat).
+    for (bool grew = !damage_.empty(); grew;) {
+      grew = false;
+      for (size_t i = 0; i < n && !grew; ++i) {
+        if (!boxed_[i] || exact_[i]) continue;
+        for (const SDL_Rect& r : damage_) {
+          if (!SDL_HasIntersection(&boxes_[i], &r)) continue;
+          SDL_Rect in;
+          SDL_IntersectRect(&boxes_[i], &r, &in);
+          if (in.w == boxes_[i].w && in.h == boxes_[i].h) break;  // inside this one already
+          AddDamage(damage_, boxes_[i], 12);
+          grew = true;
+          break;
+        }
+      }
+    }
+    int64_t area = 0;
+    for (const SDL_Rect& r : damage_) area += Area(r);
+    // Most of the picture changed: one pass over it all is cheaper than clipped passes.
+    if (area * 10 > int64_t(W) * H * 7) whole = true;
+  }
+
+  if (Recording()) {
+    // The bare program's frame is always the whole list.
+    issue_ = false;
+    recording_->ClearTarget(ToSdl(frameClear_));
+    DrawCommands(list, nullptr);
+    issue_ = true;
+  }
+  DrawReplay* recording = recording_;
+  recording_ = nullptr;
+  if (whole) {
+    damage_.clear();
+    SDL_SetRenderDrawColor(sdl_, frameClear_.R8(), frameClear_.G8(), frameClear_.B8(), frameClear_.A8());
+    SDL_RenderClear(sdl_);
+    DrawCommands(list, nullptr);
+    presentAll_ = true;
+    stats_.wholeRedraw = true;
+    stats_.damageRects = 1;
+    stats_.damagePixels = int64_t(W) * H;
+  } else {
+    for (const SDL_Rect& r : damage_) {
+      // A clear inside the rectangle only: SDL's clear ignores the clip.
+      SDL_RenderSetClipRect(sdl_, nullptr);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, frameClear_.R8(), frameClear_.G8(), frameClear_.B8(), frameClear_.A8());
+      SDL_RenderFillRect(sdl_, &r);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+      DrawCommands(list, &r);
+      stats_.damagePixels += Area(r);
+    }
+    stats_.damageRects = static_cast<int>(damage_.size());
+  }
+  recording_ = recording;
+  boxed_.clear();
+  const uint32_t bars = record_.bars;
+  record_.valid = true;
+  record_.drawn.swap(drawing_);
+  record_.clear = clear;
+  record_.bars = bars;
+  record_.w = W;
+  record_.h = H;
+  record_.ppu = view_.ppu;
+  record_.centre = view_.centre;
+}
+
+void Renderer::PlayAside(const DrawReplay& replay) {
+  if (replay.Empty() || !targets_.empty()) return;
+  if (aside_) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(aside_, nullptr, nullptr, &w, &h) != 0 || w != outW_ || h != outH_) {
+      SDL_DestroyTexture(aside_);
+      aside_ = nullptr;
+    }
+  }
+  // The output's own layout where the renderer allows it, so SDL picks the same blitters.
+  if (!aside_ && software_) aside_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  if (!aside_) aside_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+  if (!aside_) {
+    log::Warn("renderer: no texture to replay into ({})", SDL_GetError());
+    return;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (SDL_SetRenderTarget(sdl_, aside_) != 0) return;
+  replay.Play(sdl_);
+  SDL_RenderFlush(sdl_);
+  SDL_SetRenderTarget(sdl_, previous);
+  SDL_RenderSetClipRect(sdl_, SDL_RectEmpty(&clip) ? nullptr : &clip);
+  currentClip_ = -2;
+}
+
+void Renderer::PresentDamage() {
+  if (window_ && software_) {
+    // Only the changed rectangles go to the window; nothing changed sends nothing.
+    SDL_RenderFlush(sdl_);
+    if (!damage_.empty() && SDL_UpdateWindowSurfaceRects(window_, damage_.data(), static_cast<int>(damage_.size())) != 0)
+      SDL_RenderPresent(sdl_);
+    return;
+  }
+  if (frameTex_ && SDL_GetRenderTarget(sdl_) == frameTex_) SDL_SetRenderTarget(sdl_, nullptr);
+  if (damage_.empty()) return;  // the window still shows this picture
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  if (frameTex_) SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+  SDL_RenderPresent(sdl_);
+}
+
+bool Renderer::SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10,
+                                 SDL_FPoint p01, SDL_Color mod) {
+  if (!software_ || !softQuads_ || !targets_.empty()) return false;
+  SDL_Surface* out = headless_ ? surface_ : SDL_GetWindowSurface(window_);
+  if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(out)) return false;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(handle, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) return false;
+  // SDL's queued draws land first: the pixels are written in order.
+  SDL_RenderFlush(sdl_);
+  const soft::Pixels dst{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
+  const soft::Pixels from{static_cast<uint32_t*>(pixels), pitch / 4, w, h};
+  const soft::Rect clip = clipOn_ ? soft::Rect{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h}
+                                  : soft::Rect{0, 0, out->w, out->h};
+  soft::DrawQuad(dst, clip, from, {src.x, src.y, src.w, src.h}, {p00.x, p00.y}, {p10.x, p10.y}, {p01.x, p01.y}, mod.r,
+                 mod.g, mod.b, mod.a);
+  SDL_UnlockTexture(handle);
+  return true;
 }
 
 // ---- tint cache ----------------------------------------------------------------------------
@@ -552,7 +980,10 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
   }
   // Only a tint seen in an earlier frame earns a copy.
   auto [seen, inserted] = tintSeen_.try_emplace(key, frame_);
-  if (inserted || seen->second == frame_) return nullptr;
+  if (inserted || seen->second == frame_) {
+    tintDeferred_ = true;
+    return nullptr;
+  }
   const size_t bytes = size_t(w) * size_t(h) * 4;
   if (bytes > tintMaxBytes_ || tintMaxEntries_ == 0) {
     seen->second = frame_;
@@ -676,7 +1107,18 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   std::vector<std::pair<int, int>> runs;
   const bool scanned = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   const bool opaque = scanned && OpaqueRuns(surface, runs);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, surface);
+  SDL_Texture* t = nullptr;
+  if (software_ && scanned) {
+    // Streaming, so the turned and sheared quads can read its pixels (for SDL's software
+    // renderer that is the same surface either way).
+    t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (t && (SDL_LockSurface(surface) != 0 || SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0)) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (!t) t = SDL_CreateTextureFromSurface(sdl_, surface);
   if (converted) SDL_FreeSurface(converted);
   if (!t) {
     log::Error("renderer: texture '{}' ({}x{}) could not be made: {}", name, surface->w, surface->h, SDL_GetError());
@@ -757,6 +1199,7 @@ bool Renderer::ReadPixels(Bitmap& out) {
 
 bool Renderer::ReadRgba(std::vector<uint8_t>& px, int& w, int& h) {
   if (Dropping()) return false;
+  if (targets_.empty()) ResolvePendingClear();
   SDL_Texture* target = CurrentTarget();
   w = outW_;
   h = outH_;
@@ -800,6 +1243,7 @@ void Renderer::PushTarget(RenderTarget& target, Vec2 layoutSize, Vec2 layoutCent
   SDL_Texture* handle = target.Valid() ? target.Texture()->Handle() : nullptr;
   if (handle && !Dropping() && SDL_SetRenderTarget(sdl_, handle) == 0) {
     p.target = handle;
+    target.Texture()->Touch();
     targets_.push_back(p);
     ApplyView(MakeView(layoutSize, layoutCentre, target.Width(), target.Height()));
     SDL_RenderSetClipRect(sdl_, nullptr);

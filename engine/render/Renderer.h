@@ -48,6 +48,11 @@ struct RenderStats {
   int geometry = 0;      // SDL_RenderGeometry (shear, 3D rotation, meshes)
   int tintHits = 0;      // tinted draws served from a pre-tinted copy
   int tintBuilds = 0;    // pre-tinted copies made
+  // The output frame drawn incrementally: the rectangles redrawn and their pixels; a whole
+  // redraw counts as one rectangle of the output. Zero rectangles: nothing changed.
+  int damageRects = 0;
+  int64_t damagePixels = 0;
+  bool wholeRedraw = false;
 };
 
 class Renderer {
@@ -88,6 +93,24 @@ class Renderer {
   // Presents in a window; headless the picture stays in the surface.
   void EndFrame();
   const RenderStats& Stats() const { return stats_; }
+
+  // ---- incremental output --------------------------------------------------------------
+  // The output keeps its picture between frames (the headless surface, a software window's
+  // surface, the GPU frame texture), so an output frame of one Submit redraws only where its
+  // commands differ from the last frame's: the union of the changed commands' rectangles,
+  // cleared and drawn again under a clip. Nothing changed draws nothing and presents nothing.
+  // The picture is the same as a whole redraw's. Off by default; the app turns it on.
+  void SetIncremental(bool on);
+  // Turned and sheared quads on the software output through the engine's own span filler
+  // (soft::DrawQuad) instead of SDL's turned copies and triangles. On by default.
+  void SetSoftQuads(bool on) { softQuads_ = on; }
+  bool Incremental() const { return incremental_; }
+  // The next output frame is drawn whole (the window's picture was lost, or something drew
+  // into the output outside the frame's list).
+  void InvalidateOutput() {
+    record_.valid = false;
+    presentAll_ = true;
+  }
 
   // ---- textures ------------------------------------------------------------------------
   // Copies the surface (any format); the caller keeps and frees it.
@@ -132,6 +155,9 @@ class Renderer {
   // ---- probe ---------------------------------------------------------------------------
   // While set, the output pass's draws are also written to `replay` in their bare-SDL form.
   void SetRecording(DrawReplay* replay) { recording_ = replay; }
+  // Plays a recorded frame into a scratch texture of the output's size, leaving the output's
+  // picture as it is (an incremental frame keeps building on it).
+  void PlayAside(const DrawReplay& replay);
   // Every live texture this renderer made, by group, largest first; the tinted copies and the
   // output's own buffers are groups of their own.
   std::vector<TextureGroup> TextureMemory();
@@ -179,11 +205,27 @@ class Renderer {
   bool ReadRgba(std::vector<uint8_t>& px, int& w, int& h);
   bool EnsureFrameTexture();
   bool Dropping() const { return !targets_.empty() && targets_.back().target == nullptr; }
+  // The output pixels a command can touch (its clip and the output included), or false when
+  // it draws nothing; `sig` says everything that decides those pixels.
+  // `exact`: drawn under any clip containing the box, the pixels are those of the same draw
+  // unclipped (false for SDL's scaled copy, which steps its source from the clipped edge).
+  bool CommandBox(const DrawList& list, const DrawCommand& c, SDL_Rect& box, uint64_t& sig, bool& exact);
+  bool ClipRect(const DrawList& list, int clip, SDL_Rect& rect) const;
+  bool ScaledCopy(const DrawCommand& c);
+  // A turned or sheared textured quad drawn by soft::DrawQuad into the software output; false
+  // (nothing drawn) where that path does not apply.
+  bool SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10, SDL_FPoint p01,
+                         SDL_Color mod);
+  void SubmitIncremental(DrawList& list);
+  void DrawCommands(const DrawList& list, const SDL_Rect* within);
+  void ResolvePendingClear();
+  void PresentDamage();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;      // headless output
   SDL_Texture* frameTex_ = nullptr;     // windowed GPU: frames are drawn here, then shown
+  SDL_Texture* aside_ = nullptr;        // the probe's bare replay draws here
   bool headless_ = false;
   bool software_ = false;
   bool quitVideo_ = false;
@@ -204,6 +246,42 @@ class Renderer {
   std::function<TexturePtr(const std::string&)> loadAhead_;
   bool Recording() const { return recording_ && targets_.empty(); }
   std::vector<std::weak_ptr<Texture>> live_;  // every texture made, for the memory account  // textures outliving us skip SDL calls
+
+  // What the last output frame drew, for the next one to compare with.
+  struct Drawn {
+    uint64_t sig;
+    SDL_Rect box;
+    // Drawn as every later frame draws it: not modulated while its tinted copy waits for
+    // the tint to come back (a whole redraw would use the copy, a hair different).
+    bool settled = true;
+  };
+  struct FrameRecord {
+    bool valid = false;
+    std::vector<Drawn> drawn;
+    uint32_t clear = 0;
+    uint32_t bars = 0;
+    int w = 0, h = 0;
+    float ppu = 0;
+    Vec2 centre{0, 0};
+  };
+  bool incremental_ = false;
+  bool pendingClear_ = false;   // an output frame begun whose clear waits for its list
+  Color frameClear_;
+  bool frameListed_ = false;    // this output frame's list was drawn
+  FrameRecord record_;
+  std::vector<Drawn> drawing_;  // this frame's, becoming record_
+  std::vector<SDL_Rect> damage_;
+  const SDL_Rect* within_ = nullptr;  // the damage rectangle being redrawn
+  bool presentAll_ = true;      // present the whole output, not just damage_
+  std::vector<uint8_t> boxed_;  // per command of the list: has a box
+  std::vector<SDL_Rect> boxes_;
+  std::vector<uint8_t> exact_;   // per command of the list: see CommandBox
+  std::vector<int> drawIndex_;  // per command of the list: its entry in drawing_, or -1
+  bool tintDeferred_ = false;   // the last draw modulated a tint that earns a copy next frame
+  bool issue_ = true;
+  bool clipOn_ = false;  // the clip of the draw being issued
+  SDL_Rect clipRect_{};
+  bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;

@@ -42,6 +42,10 @@ class Texture {
   const std::string& Name() const { return name_; }
   // Unique for the process's life: a new texture at a freed one's address is told apart.
   uint64_t Serial() const { return serial_; }
+  // Counts changes of the pixels of a texture that is drawn into (a render target): a picture
+  // that kept its serial but not its pixels must still be drawn again.
+  uint64_t Version() const { return version_; }
+  void Touch() { ++version_; }
   // Every pixel has full alpha (decided once when the picture is uploaded). The software
   // renderer copies such pictures instead of blending them, which gives the same pixels.
   bool Opaque() const { return opaque_; }
@@ -71,6 +75,7 @@ class Texture {
   int lw_, lh_;  // logical
   std::string name_;
   uint64_t serial_;
+  uint64_t version_ = 0;
   static uint64_t NextSerial();
   std::weak_ptr<const void> owner_;
   bool hasOwner_ = false;

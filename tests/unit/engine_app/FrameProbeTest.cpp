@@ -48,9 +48,15 @@ TEST(FrameProbe, EveryFrameDrawsAndIsMeasuredUnderItsLabel) {
   for (const FrameSample& s : probe.Samples()) {
     EXPECT_TRUE(s.drew);
     EXPECT_GE(s.draws, 1);
-    EXPECT_GE(s.quads, 1);
-    EXPECT_GT(s.replayMs, 0);
+    EXPECT_GT(s.replayMs, 0);  // the bare program draws the whole frame every time
     EXPECT_GE(s.rasterMs, 0);
+  }
+  // The still scene is drawn whole once; then nothing of it changes, so nothing is drawn again.
+  EXPECT_GE(probe.Samples()[0].quads, 1);
+  EXPECT_EQ(probe.Samples()[0].redrawnShare, 1.0);
+  for (size_t i = 1; i < probe.Samples().size(); ++i) {
+    EXPECT_EQ(probe.Samples()[i].quads, 0) << i;
+    EXPECT_EQ(probe.Samples()[i].redrawnShare, 0.0) << i;
   }
   const auto sums = probe.Summaries();
   ASSERT_EQ(sums.size(), 3u);

@@ -28,50 +28,57 @@ int Differences(const Bitmap& a, const Bitmap& b, int tolerance) {
 }
 
 TEST(DrawReplay, DrawsTheSamePictureAsTheRenderer) {
-  auto r = rt::Headless(64, 48);
-  ASSERT_NE(r, nullptr);
-  auto split = rt::Split(*r, 16, 16, Color::FromBytes(255, 0, 0), Color::FromBytes(0, 255, 0, 128));
-  auto solid = rt::Solid(*r, 8, 8, Color::FromBytes(250, 250, 250));
-  DrawList list;
-  list.AddQuad(rt::Quad({-30, -20, 20, 20}, split));                                       // plain copy
-  list.AddQuad(rt::Quad({-5, -20, 30, 14}, split, Color::FromBytes(255, 128, 64, 200)));   // tinted, scaled
-  DrawCommand turned = rt::Quad({-6, -6, 12, 12}, solid, Color::FromBytes(90, 200, 255));
-  turned.transform = Affine2D{0.8f, -0.6f, 0.6f, 0.8f, 10, 8};                              // rotated
-  list.AddQuad(turned);
-  const int clip = list.AddClip({-32, 0, 20, 24});
-  list.AddQuad(rt::Quad({-32, -24, 64, 48}, nullptr, Color::FromBytes(0, 0, 0, 100), 0, clip));  // clipped fill
-  const DrawVertex tri[3] = {{{0, 0}, {0, 0}, Color::White()},
-                             {{30, 0}, {1, 0}, Color::FromBytes(255, 0, 255)},
-                             {{0, 22}, {0, 1}, Color::White()}};
-  const int idx[3] = {0, 1, 2};
-  list.AddMesh(0, -1, split, tri, 3, idx, 3);  // a mesh
+  // SDL's own turned copies, then the engine's span filler for turned quads, whose edge pixels
+  // may fall the other way.
+  for (const bool softQuads : {false, true}) {
+    SCOPED_TRACE(softQuads ? "span filler" : "SDL turned copies");
+    auto r = rt::Headless(64, 48);
+    ASSERT_NE(r, nullptr);
+    r->SetSoftQuads(softQuads);
+    auto split = rt::Split(*r, 16, 16, Color::FromBytes(255, 0, 0), Color::FromBytes(0, 255, 0, 128));
+    auto solid = rt::Solid(*r, 8, 8, Color::FromBytes(250, 250, 250));
+    DrawList list;
+    list.AddQuad(rt::Quad({-30, -20, 20, 20}, split));                                       // plain copy
+    list.AddQuad(rt::Quad({-5, -20, 30, 14}, split, Color::FromBytes(255, 128, 64, 200)));   // tinted, scaled
+    DrawCommand turned = rt::Quad({-6, -6, 12, 12}, solid, Color::FromBytes(90, 200, 255));
+    turned.transform = Affine2D{0.8f, -0.6f, 0.6f, 0.8f, 10, 8};                              // rotated
+    list.AddQuad(turned);
+    const int clip = list.AddClip({-32, 0, 20, 24});
+    list.AddQuad(rt::Quad({-32, -24, 64, 48}, nullptr, Color::FromBytes(0, 0, 0, 100), 0, clip));  // clipped fill
+    const DrawVertex tri[3] = {{{0, 0}, {0, 0}, Color::White()},
+                               {{30, 0}, {1, 0}, Color::FromBytes(255, 0, 255)},
+                               {{0, 22}, {0, 1}, Color::White()}};
+    const int idx[3] = {0, 1, 2};
+    list.AddMesh(0, -1, split, tri, 3, idx, 3);  // a mesh
 
-  // Three times: a copy is made when a tint comes back, so the last frame draws from the
-  // pre-tinted copies as a busy screen does.
-  DrawReplay replay;
-  Bitmap ours;
-  for (int frame = 0; frame < 3; ++frame) {
-    replay.Clear();
-    r->SetRecording(&replay);
-    r->BeginFrame(kBlue);
-    r->Submit(list);
-    r->FillOutsideView(kBlue);
-    r->SetRecording(nullptr);
+    // Three times: a copy is made when a tint comes back, so the last frame draws from the
+    // pre-tinted copies as a busy screen does.
+    DrawReplay replay;
+    Bitmap ours;
+    for (int frame = 0; frame < 3; ++frame) {
+      replay.Clear();
+      r->SetRecording(&replay);
+      r->BeginFrame(kBlue);
+      r->Submit(list);
+      r->FillOutsideView(kBlue);
+      r->SetRecording(nullptr);
+      r->EndFrame();
+    }
+    ASSERT_TRUE(r->ReadPixels(ours));
+    EXPECT_GE(r->Stats().tintHits, 1);
+    ASSERT_FALSE(replay.Empty());
+
+    // The replay starts from another picture: what it draws must cover it all again.
+    r->BeginFrame(Color::FromBytes(255, 255, 0));
     r->EndFrame();
+    replay.Play(r->Sdl());
+    SDL_RenderFlush(r->Sdl());
+    Bitmap bare;
+    ASSERT_TRUE(r->ReadPixels(bare));
+    EXPECT_LE(Differences(ours, bare, 3), 64 * 48 / 100);  // edges of the turned quad may differ
+    // The turned quad's outline is about 48 pixels: a third of them at most lands differently.
+    EXPECT_LE(Differences(ours, bare, 40), softQuads ? 16 : 0);
   }
-  ASSERT_TRUE(r->ReadPixels(ours));
-  EXPECT_GE(r->Stats().tintHits, 1);
-  ASSERT_FALSE(replay.Empty());
-
-  // The replay starts from another picture: what it draws must cover it all again.
-  r->BeginFrame(Color::FromBytes(255, 255, 0));
-  r->EndFrame();
-  replay.Play(r->Sdl());
-  SDL_RenderFlush(r->Sdl());
-  Bitmap bare;
-  ASSERT_TRUE(r->ReadPixels(bare));
-  EXPECT_LE(Differences(ours, bare, 3), 64 * 48 / 100);  // edges of the turned quad may differ
-  EXPECT_EQ(Differences(ours, bare, 40), 0);
 }
 
 TEST(DrawReplay, NothingIsRecordedIntoAPushedTargetOrWithoutARecording) {

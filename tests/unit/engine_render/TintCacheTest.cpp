@@ -62,12 +62,14 @@ TEST(TintCache, TintedCopiesGiveTheModulatedPicture) {
   };
   auto plain = rt::Headless(W, H);
   plain->SetTintCacheEnabled(false);
+  plain->SetSoftQuads(false);
   auto texA = Gradient(*plain);
   const Bitmap want = RenderFrame(*plain, texA, draws);
   EXPECT_EQ(plain->Stats().tintBuilds, 0);
 
   auto cached = rt::Headless(W, H);
   ASSERT_TRUE(cached->TintCacheEnabled());
+  cached->SetSoftQuads(false);  // the turned draw too goes through SDL and its tinted copy
   auto texB = Gradient(*cached);
   const Bitmap first = RenderFrame(*cached, texB, draws);
   EXPECT_EQ(cached->Stats().tintBuilds, 0);  // a tint seen once is modulated
