@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int W = 96, H = 72;
+constexpr int kIncW = 96, kIncH = 72;
 
 // A picture with varied colours and soft alpha, so a pixel drawn differently would show.
 TexturePtr Pattern(Renderer& r, int seed) {
@@ -69,7 +69,7 @@ Item RandomItem(std::mt19937& rng, int textures, int clips) {
   it.tex = pick(textures + 1) - 1;
   it.local = {uni(-12, 0), uni(-12, 0), uni(4, 30), uni(4, 24)};
   const int kind = pick(5);  // scaled, scaled/mirrored, turned, sheared, mesh
-  const float tx = uni(-W * 0.6f, W * 0.6f), ty = uni(-H * 0.6f, H * 0.6f);
+  const float tx = uni(-kIncW * 0.6f, kIncW * 0.6f), ty = uni(-kIncH * 0.6f, kIncH * 0.6f);
   if (kind == 0) it.m = {1, 0, 0, 1, tx, ty};
   if (kind == 1) it.m = {uni(0.5f, 1.6f) * (pick(2) ? 1.f : -1.f), 0, 0, uni(0.5f, 1.6f), tx, ty};
   if (kind == 2) {
@@ -109,7 +109,7 @@ void Mutate(Scene& s, std::mt19937& rng, int textures) {
 }
 
 struct Pair {
-  std::unique_ptr<Renderer> inc = rt::Headless(W, H), whole = rt::Headless(W, H);
+  std::unique_ptr<Renderer> inc = rt::Headless(kIncW, kIncH), whole = rt::Headless(kIncW, kIncH);
   std::vector<TexturePtr> incTex, wholeTex;
   Pair() {
     inc->SetIncremental(true);
@@ -181,7 +181,7 @@ TEST(Incremental, NothingChangedDrawsNothing) {
   EXPECT_EQ(Differing(c, d), 0);
   EXPECT_FALSE(p.inc->Stats().wholeRedraw);
   EXPECT_GT(p.inc->Stats().damagePixels, 0);
-  EXPECT_LT(p.inc->Stats().damagePixels, W * H / 3);
+  EXPECT_LT(p.inc->Stats().damagePixels, kIncW * kIncH / 3);
   // Lost pictures (a window shown again) are drawn whole.
   p.inc->InvalidateOutput();
   p.Frame(s);
@@ -229,7 +229,7 @@ TEST(Incremental, AChangedRenderTargetIsDrawnAgain) {
               p.inc->ReadPixels(img);
               return img;
             }(),
-                   W / 2, H / 2),
+                   kIncW / 2, kIncH / 2),
             (rt::Rgba{250, 20, 90, 255}));
 }
 
@@ -244,8 +244,8 @@ TEST(Incremental, AFrameWithoutItsListStillClearsAndReadsBackWhole) {
   Bitmap mid;
   ASSERT_TRUE(p.inc->ReadPixels(mid));  // read before the frame ends sees the cleared output
   p.inc->EndFrame();
-  for (int y = 0; y < H; y += 7)
-    for (int x = 0; x < W; x += 5) ASSERT_EQ(rt::At(mid, x, y), (rt::Rgba{1, 2, 3, 255}));
+  for (int y = 0; y < kIncH; y += 7)
+    for (int x = 0; x < kIncW; x += 5) ASSERT_EQ(rt::At(mid, x, y), (rt::Rgba{1, 2, 3, 255}));
   // A second list on the output within one frame is drawn, and the next frame starts whole.
   const auto [a, b] = p.Frame(s);
   EXPECT_EQ(Differing(a, b), 0);

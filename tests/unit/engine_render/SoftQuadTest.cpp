@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int W = 120, H = 100;
+constexpr int kSoftW = 120, kSoftH = 100;
 
 TexturePtr Picture(Renderer& r) {
   Bitmap img;
@@ -32,8 +32,8 @@ struct Outcome {
 
 Outcome Compare(const Bitmap& a, const Bitmap& b, const Bitmap& empty) {
   Outcome o;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  for (int y = 0; y < kSoftH; ++y)
+    for (int x = 0; x < kSoftW; ++x) {
       int worst = 0;
       for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(int(a.Pixel(x, y)[ch]) - int(b.Pixel(x, y)[ch])));
       if (worst > 40) ++o.flipped;
@@ -55,7 +55,7 @@ TEST(SoftQuad, TurnedAndShearedQuadsMatchSdlUpToTheirOutline) {
     const Color tint = i % 3 == 0 ? Color::White() : Color::FromBytes(uint8_t(rng() % 256), 180, 220, uint8_t(100 + rng() % 156));
     Bitmap pic[2], empty;
     for (int k = 0; k < 2; ++k) {
-      auto r = rt::Headless(W, H);
+      auto r = rt::Headless(kSoftW, kSoftH);
       r->SetTintCacheEnabled(false);
       r->SetSoftQuads(k == 1);
       auto tex = Picture(*r);
