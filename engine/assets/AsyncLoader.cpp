@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <malloc.h>
+
 #include <SDL_image.h>
 
 #include "engine/assets/Picture.h"
@@ -65,6 +67,8 @@ struct AsyncLoader::Core {
   std::vector<std::vector<uint8_t>> trash;
   int busy = 0;
   bool stop = false;
+  // Megabytes were freed since the last trim (decoded pictures, uploaded buffers).
+  bool trimDue = false;
   std::vector<std::thread> threads;
 
   // Main thread only.
@@ -99,10 +103,19 @@ struct AsyncLoader::Core {
       std::vector<std::vector<uint8_t>> garbage;
       {
         std::unique_lock lock(mutex);
+        if (trimDue && queue.empty() && trash.empty() && busy == 0) {
+          // Idle after a burst: glibc keeps freed pictures resident in each decoding thread's
+          // arena (80 MB of them at 540x960 after the first screens); give those pages back.
+          trimDue = false;
+          lock.unlock();
+          malloc_trim(0);
+          continue;
+        }
         wake.wait(lock, [&] { return stop || !queue.empty() || !trash.empty(); });
         if (stop) return;
         if (queue.empty()) {
           garbage.swap(trash);
+          trimDue = true;
           lock.unlock();
           garbage.clear();
           continue;
@@ -120,6 +133,7 @@ struct AsyncLoader::Core {
         std::lock_guard lock(mutex);
         ready.push_back(std::move(job));
         --busy;
+        trimDue = true;
       }
       idle.notify_all();
     }

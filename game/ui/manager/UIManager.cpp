@@ -38,6 +38,14 @@ engine::Vec2 ShownPixels(engine::World& world, const engine::Renderer& r) {
   return {static_cast<float>(r.PixelWidth()), static_cast<float>(r.PixelHeight())};
 }
 
+// The renderer's tinted and resized copies, kept least recently used first out: 24 bytes an
+// output pixel (12 MB at 540x960) hold what the dress-up screen and the doll draw at once;
+// the renderer's own 64 MB filled with copies of screens left long ago.
+void SizeTintedCopies(engine::Renderer& r) {
+  constexpr size_t kEntries = 512, kBytesPerPixel = 24;
+  r.SetTintCacheLimits(kEntries, kBytesPerPixel * size_t(r.PixelWidth()) * size_t(r.PixelHeight()));
+}
+
 }  // namespace
 
 void UIManager::Awake() {
@@ -50,6 +58,7 @@ void UIManager::Awake() {
     sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
     const engine::Vec2 shown = ShownPixels(world(), *r);
     MultiScreenUI(static_cast<int>(shown.x + 0.5f), static_cast<int>(shown.y + 0.5f));
+    SizeTintedCopies(*r);
   }
   HideNotification();
   isLoadBgConfigCompleted = false;
@@ -100,6 +109,7 @@ void UIManager::Update() {
   const bool sliding = transitionUI && transitionUI->IsLoading();
   if (r && !sliding && (r->PixelWidth() != sizedFor_.x || r->PixelHeight() != sizedFor_.y)) {
     sizedFor_ = {static_cast<float>(r->PixelWidth()), static_cast<float>(r->PixelHeight())};
+    SizeTintedCopies(*r);
     const engine::Vec2 shown = ShownPixels(world(), *r);
     const engine::Vec2 before{UI_Width, UI_Height};
     MultiScreenUI(static_cast<int>(shown.x + 0.5f), static_cast<int>(shown.y + 0.5f));
