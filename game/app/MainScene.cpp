@@ -405,6 +405,8 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   // Runs on the virtual clock (scripts, tests) build it in the one frame their timings know.
   const bool spread = !app.config().virtualClock;
   HeldRoots held;
+  // First, so that F1's overlay is there from the loading's first frames.
+  BuildDebugTools(app, session, held);
   OpenAudio(world, session, app.config().virtualClock);
   // Drawing order: the background canvas, the dolls, then the interface.
   world.Layer("Background");
@@ -644,7 +646,6 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
 
   auto services = BuildServices(app, session, main, ui, held);
   co_await services;
-  BuildDebugTools(app, session, held);
   co_await engine::NextFrameIf(spread);
 
   RegisterGameLayouts(world, session, *ui);
