@@ -1,7 +1,10 @@
 // The game's scenes. The start scene holds only the LoadingScene, which loads the main scene:
 // the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
 // lives in, and the player's doll in world space between the background and the interface.
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -397,6 +400,26 @@ void BuildDebugTools(engine::App& app, Session& session, HeldRoots& held) {
   app.AddDrawHook([o] { o->Draw(); });
 }
 
+// The loading decodes pictures and clips on several workers at once, each in a malloc arena of
+// its own that keeps the pages it freed (30-45 MB in a window at 540x960). Once the home screen
+// is up and the decodes ahead are done, they go back to the system.
+engine::Task TrimAfterLoading(std::weak_ptr<engine::DecodeAhead> ahead) {
+  auto loaded = [ahead] {
+    auto* ui = CoreUI::UIManager::Instance();
+    auto a = ahead.lock();
+    return ui && !ui->isFirstLoading && !ui->loadingScr->IsShowing() && (!a || a->Done());
+  };
+  auto wait = engine::WaitUntil(loaded);
+  co_await wait;
+  const engine::ProcessMemory before = engine::ReadProcessMemory();
+  const auto start = std::chrono::steady_clock::now();
+  malloc_trim(0);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const engine::ProcessMemory after = engine::ReadProcessMemory();
+  engine::log::Info("loading over: {:.1f} MB of freed memory given back in {:.1f} ms (resident {:.1f} MB)",
+                    (double(before.rss) - double(after.rss)) / 1048576.0, ms, double(after.rss) / 1048576.0);
+}
+
 // One part a frame, so that no frame of the loading holds the whole build: the record and the
 // background, the doll, the interface's layers, the coordinator, the services, then the layouts
 // and the one activation.
@@ -651,6 +674,7 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   RegisterGameLayouts(world, session, *ui);
   held.Release();
   main->SetActive(true);
+  if (spread) main->StartCoroutine(TrimAfterLoading(session.pagesAhead));
 }
 
 void BuildStartScene(engine::App& app, Session& session) {

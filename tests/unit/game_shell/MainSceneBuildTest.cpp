@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/ui/manager/UIManager.h"
 #include "tests/support/RealGame.h"
@@ -76,9 +77,21 @@ TEST(MainSceneBuild, IsSpreadOverFramesOnTheRealClockAndStandsAsTheOneFrameBuild
   EXPECT_EQ(std::count(spread.roots.begin(), spread.roots.end(), "StartScene"), 0);
 }
 
-// A spread build still reaches the home screen through the loading screen.
+// A spread build still reaches the home screen through the loading screen, and once the
+// loading is over the workers' freed memory goes back to the system.
 TEST(MainSceneBuild, TheRealClockBuildShowsTheLoadingScreenThenHome) {
   if (!HasPackagedData()) GTEST_SKIP() << "content is not part of this build";
+  struct Capture {
+    std::vector<std::string> lines;
+    Capture() {
+      engine::log::SetCaptureSink(
+          [](engine::log::Level, std::string_view m, void* u) { static_cast<Capture*>(u)->lines.emplace_back(m); }, this);
+    }
+    ~Capture() { engine::log::SetCaptureSink(nullptr, nullptr); }
+    bool Has(const std::string& part) const {
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+  } logs;
   engine::AppConfig config = testsupport::HeadlessConfig();
   config.realClock = true;
   testsupport::RealGame game("build-home", config);
@@ -89,6 +102,7 @@ TEST(MainSceneBuild, TheRealClockBuildShowsTheLoadingScreenThenHome) {
   }, 60));
   // The loading screen holds at least 3.5 s of real time, then the 1 s transition.
   EXPECT_TRUE(game.HomeReady(120));
+  EXPECT_TRUE(game.RunUntil([&] { return logs.Has("loading over:"); }, 60)) << "the arenas were not trimmed";
 }
 
 }  // namespace
