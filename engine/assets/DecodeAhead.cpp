@@ -163,6 +163,12 @@ bool DecodeAhead::Pump(Renderer& renderer) {
   return !promised_.empty();
 }
 
+bool DecodeAhead::Ready(const std::string& path) const {
+  auto it = pending_.find(path);
+  return it == pending_.end() || !it->second.valid() ||
+         it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 DecodeAhead::Picture DecodeAhead::Take(const std::string& path) {
   auto it = pending_.find(path);
   if (it == pending_.end() || !it->second.valid()) return {};

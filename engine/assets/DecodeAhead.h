@@ -32,6 +32,9 @@ class DecodeAhead {
   void Start(const std::vector<std::string>& paths, int shrink = 1, bool urgent = false);
   // Every picture started has been decoded (or has failed).
   bool Done() const;
+  // The decode of `path` is over (or it was never started here, or was taken): taking it, or
+  // a waiting Promise, returns at once.
+  bool Ready(const std::string& path) const;
   struct Picture {
     SDL_Surface* surface = nullptr;  // ARGB8888, possibly shrunk; the taker frees it
     int width = 0, height = 0;       // the picture's own size

@@ -232,6 +232,12 @@ detail::WaitAwaiter NextFrame() {
   return a;
 }
 
+detail::WaitAwaiter NextFrameIf(bool wait) {
+  detail::WaitAwaiter a = NextFrame();
+  a.skip = !wait;
+  return a;
+}
+
 detail::WaitAwaiter EndOfFrame() {
   detail::WaitAwaiter a;
   a.state.kind = WaitState::Kind::EndOfFrame;

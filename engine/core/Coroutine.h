@@ -167,7 +167,8 @@ class Scheduler {
 namespace detail {
 struct WaitAwaiter {
   WaitState state;
-  bool await_ready() const noexcept { return false; }
+  bool skip = false;  // goes straight on without suspending
+  bool await_ready() const noexcept { return skip; }
   bool await_suspend(std::coroutine_handle<> h);
   void await_resume() const noexcept {}
 };
@@ -179,6 +180,10 @@ detail::WaitAwaiter WaitSeconds(float seconds);
 detail::WaitAwaiter WaitSecondsRealtime(float seconds);
 // Resumes in the next frame's update phase.
 detail::WaitAwaiter NextFrame();
+// NextFrame when `wait`, else goes straight on: a routine spread over frames on one clock that
+// runs through at once on another (a build that must not hold one frame on the real clock,
+// and keeps a scripted run's frame count on the virtual one).
+detail::WaitAwaiter NextFrameIf(bool wait);
 // Resumes after this frame is drawn.
 detail::WaitAwaiter EndOfFrame();
 // Resumes after `n` more frames have begun (n <= 0 behaves as 1).

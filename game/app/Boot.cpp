@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <future>
+
 #include "engine/app/App.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
@@ -21,6 +23,7 @@
 #include "sdk/providers/AnalyticsSink.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/ImageCodec.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/ProfileLock.h"
 #include "engine/testing/PreferenceCommands.h"
@@ -68,6 +71,13 @@ void StartDecodingPages(engine::App& app, Session& session) {
     for (const std::string& name : engine::files::ListFolder(folder))
       if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
         if (auto path = session.data->Resolve("Doll/" + name)) pages.push_back(*path);
+  // The saved looks' placeholder, whole (its pixels are kept as they are).
+  if (session.data->Exists("Gallery/placeholder.png"))
+    if (auto path = session.data->Resolve("Gallery/placeholder.png"))
+      session.archivePlaceholder = std::async(std::launch::async, [p = *path]() -> std::shared_ptr<engine::Bitmap> {
+        auto px = engine::codec::DecodeFile(p);
+        return px ? std::make_shared<engine::Bitmap>(std::move(*px)) : nullptr;
+      });
   if (pages.empty() && kit.empty()) return;
   session.pagesAhead = std::make_shared<engine::DecodeAhead>();
   // A window that shows the reference canvas at half size or less draws the doll and these

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the game inside a running App: the profile (its lock, the log file, the
 // preference store), the packaged data folder, and the first scene.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 namespace engine {
 class App;
 class Assets;
+struct Bitmap;
 class AudioSystem;
 class Clipboard;
 class Preferences;
@@ -66,6 +68,9 @@ class Session {
   std::unique_ptr<engine::Assets> assets;
   // The doll's atlas pages, decoded on workers while the loading screen shows.
   std::shared_ptr<engine::DecodeAhead> pagesAhead;
+  // The saved looks' placeholder picture, decoded on a worker from the boot (null: missing or
+  // damaged); the main scene takes it.
+  std::future<std::shared_ptr<engine::Bitmap>> archivePlaceholder;
   std::unique_ptr<engine::Reachability> reachability;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<OmbrelSDK::AnalyticsSink> analytics;

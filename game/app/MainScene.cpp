@@ -1,7 +1,10 @@
 // The game's scenes. The start scene holds only the LoadingScene, which loads the main scene:
 // the long-lived objects (player record, catalog, spawner, coordinator), the layers every screen
 // lives in, and the player's doll in world space between the background and the interface.
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -144,6 +147,27 @@ Node* Stretched(Node* parent, const char* name) {
   return n;
 }
 
+// The main scene is built over several frames. What it builds stays inactive until the last
+// step, so no component runs (or wakes) on a half-built scene: every Awake sees its fields set
+// and the scene complete, as when it was built in one frame.
+struct HeldRoots {
+  std::vector<engine::Ref<Node>> roots;
+  Node* Hold(Node* root) {
+    root->SetActive(false);
+    roots.emplace_back(root);
+    return root;
+  }
+  void Release() {
+    for (auto& r : roots)
+      if (r) r->SetActive(true);
+    roots.clear();
+  }
+};
+
+Node* HeldCanvas(engine::App& app, HeldRoots& held, std::string name, int sortingOrder, const char* layer) {
+  return held.Hold(app.CreateCanvas(std::move(name), sortingOrder, layer));
+}
+
 std::shared_ptr<const engine::SkeletonData> LoadDoll(engine::App& app, const Session& session) {
   if (!session.data) return nullptr;
   auto path = session.data->Resolve("Doll/doll.skel.json");
@@ -197,10 +221,11 @@ void OpenAudio(engine::World& world, Session& session, bool virtualClock) {
 
 // The service layer: the house ads draw on their own canvas above every screen; the ads switch
 // listens before the start-up can report a fetch; the coordinator's hooks point at it.
-void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIManager* ui) {
+engine::Task BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIManager* ui, HeldRoots& held) {
+  const bool spread = !app.config().virtualClock;
   OmbrelSDK::OB_SingletonWorld::Get() = &app.world();
   OmbrelSDK::SDKManager::Start();
-  Node* adsLayer = Stretched(app.CreateCanvas("AdsCanvas", 50, "UI"), "adsLayer");
+  Node* adsLayer = Stretched(HeldCanvas(app, held, "AdsCanvas", 50, "UI"), "adsLayer");
   InterAds::InterAdsCustomController::Build(adsLayer);
 
   OmbrelSDK::AdFill fill = OmbrelSDK::AdFill::Fill;
@@ -257,9 +282,11 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
   auto* qc = main->AddChild("CheckQC")->AddComponent<OmbrelSDK::CheckQC>();
   qc->forceOff = fill == OmbrelSDK::AdFill::Off;
 
+  co_await engine::NextFrameIf(spread);
+
   // The consent form and the no-internet popup sit on their own canvas above the ads: both must
   // cover everything, the house ads included.
-  Node* systemLayer = Stretched(app.CreateCanvas("SystemCanvas", 60, "UI"), "systemLayer");
+  Node* systemLayer = Stretched(HeldCanvas(app, held, "SystemCanvas", 60, "UI"), "systemLayer");
   auto* consent = main->AddChild("ConsentManager")->AddComponent<OmbrelSDK::ConsentManager>();
   consent->region = session.consentRegion.empty() ? "none" : session.consentRegion;
   consent->form = CoreUI::BuildConsentPopup(systemLayer)->GetComponent<CoreUI::ConsentPopupController>();
@@ -305,8 +332,8 @@ void BuildServices(engine::App& app, Session& session, Node* main, CoreUI::UIMan
 
 // The frame-rate meter (--show-fps) on a canvas above the ads, and F1's overlay in a window
 // (with --debug or in a development build): drawn after the game, fed every SDL event.
-void BuildDebugTools(engine::App& app, Session& session) {
-  if (session.showFps) game::debug::FpsMeter::Create(app.CreateCanvas("DebugCanvas", 100, "UI"));
+void BuildDebugTools(engine::App& app, Session& session, HeldRoots& held) {
+  if (session.showFps) game::debug::FpsMeter::Create(HeldCanvas(app, held, "DebugCanvas", 100, "UI"));
   engine::Renderer* r = app.renderer();
   if (app.config().headless || !r || !session.debugTools) return;
   game::debug::DebugActions a;
@@ -373,8 +400,36 @@ void BuildDebugTools(engine::App& app, Session& session) {
   app.AddDrawHook([o] { o->Draw(); });
 }
 
-void BuildMainScene(engine::App& app, Session& session) {
+// The loading decodes pictures and clips on several workers at once, each in a malloc arena of
+// its own that keeps the pages it freed (30-45 MB in a window at 540x960). Once the home screen
+// is up and the decodes ahead are done, they go back to the system.
+engine::Task TrimAfterLoading(std::weak_ptr<engine::DecodeAhead> ahead) {
+  auto loaded = [ahead] {
+    auto* ui = CoreUI::UIManager::Instance();
+    auto a = ahead.lock();
+    return ui && !ui->isFirstLoading && !ui->loadingScr->IsShowing() && (!a || a->Done());
+  };
+  auto wait = engine::WaitUntil(loaded);
+  co_await wait;
+  const engine::ProcessMemory before = engine::ReadProcessMemory();
+  const auto start = std::chrono::steady_clock::now();
+  malloc_trim(0);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const engine::ProcessMemory after = engine::ReadProcessMemory();
+  engine::log::Info("loading over: {:.1f} MB of freed memory given back in {:.1f} ms (resident {:.1f} MB)",
+                    (double(before.rss) - double(after.rss)) / 1048576.0, ms, double(after.rss) / 1048576.0);
+}
+
+// One part a frame, so that no frame of the loading holds the whole build: the record and the
+// background, the doll, the interface's layers, the coordinator, the services, then the layouts
+// and the one activation.
+engine::Task BuildMainScene(engine::App& app, Session& session) {
   engine::World& world = app.world();
+  // Runs on the virtual clock (scripts, tests) build it in the one frame their timings know.
+  const bool spread = !app.config().virtualClock;
+  HeldRoots held;
+  // First, so that F1's overlay is there from the loading's first frames.
+  BuildDebugTools(app, session, held);
   OpenAudio(world, session, app.config().virtualClock);
   // Drawing order: the background canvas, the dolls, then the interface.
   world.Layer("Background");
@@ -403,7 +458,7 @@ void BuildMainScene(engine::App& app, Session& session) {
   }
 
   // The background behind every screen.
-  Node* bgCanvas = app.CreateCanvas("BackgroundCanvas", -10, "Background");
+  Node* bgCanvas = HeldCanvas(app, held, "BackgroundCanvas", -10, "Background");
   Node* gameBG = Stretched(bgCanvas, "gameBG");
   auto* bgImage = gameBG->AddComponent<engine::Image>();
   bgImage->raycastTarget = false;
@@ -413,10 +468,13 @@ void BuildMainScene(engine::App& app, Session& session) {
   bgImage->coverRect = true;
   gameBG->SetActive(false);
 
+  co_await engine::NextFrameIf(spread);
+
   // The player's doll, in world units (100 layout units each).
-  Node* worldRoot = app.WorldRoot();
+  Node* worldRoot = held.Hold(app.WorldRoot());
   Node* dollNode = worldRoot->AddChild("Player");
   session.doll = LoadDoll(app, session);
+  co_await engine::NextFrameIf(spread);
   auto* skeleton = dollNode->AddComponent<engine::SkeletonRenderer>(session.doll);
   skeleton->unitScale = engine::SkeletonRenderer::kWorldUnitScale;
   auto* doll = dollNode->AddComponent<SimpleDoll::CharacterController>();
@@ -443,9 +501,25 @@ void BuildMainScene(engine::App& app, Session& session) {
   doll->characterEffect = SimpleDoll::CharacterEffect::Build(dollNode);
   doll->screenShoot = SimpleDoll::BuildSnapshotRig(dollNode, worldRoot);
   Node* assetTrans = worldRoot->AddChild("assetTrans");
+  co_await engine::NextFrameIf(spread);
+
+  // The loading screen's and the transition's pictures come from workers: on the real clock
+  // the build goes on once they are decoded, rather than wait for them inside a frame.
+  if (engine::DecodeAhead* ahead = session.pagesAhead.get(); ahead && !app.config().virtualClock && session.data) {
+    std::vector<std::string> paths;
+    for (const char* name : {"UI/loading.png", "UI/transition_strip.png"})
+      if (auto path = session.data->Resolve(name)) paths.push_back(*path);
+    auto decoded = [ahead, paths] {
+      return std::all_of(paths.begin(), paths.end(), [ahead](const std::string& p) { return ahead->Ready(p); });
+    };
+    if (!decoded()) {
+      auto wait = engine::WaitUntil(decoded);
+      co_await wait;
+    }
+  }
 
   // The interface: screens, popups, then the top layer with the toast and the fade.
-  Node* canvas = app.CreateCanvas("Canvas", 0, "UI");
+  Node* canvas = HeldCanvas(app, held, "Canvas", 0, "UI");
   Node* screenTrans = Stretched(canvas, "screenTrans");
   Node* popupTrans = Stretched(canvas, "popupTrans");
   Node* loading = Stretched(canvas, "LoadingScreen");
@@ -458,6 +532,8 @@ void BuildMainScene(engine::App& app, Session& session) {
   loadingScr->setSkipResumeAds = [](bool skip) { OmbrelSDK::MediationManager::IsSkipResumeAds = skip; };
   loading->SetActive(false);
 
+  co_await engine::NextFrameIf(spread);
+
   Node* transition = Stretched(canvas, "TransitionUI");
   Node* strip = transition->AddChild("contentRect");
   strip->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -467,18 +543,22 @@ void BuildMainScene(engine::App& app, Session& session) {
   auto* transitionUI = transition->AddComponent<CoreUI::TransitionUI>();
   transitionUI->contentRect = strip;
 
+  co_await engine::NextFrameIf(spread);
+
   Node* highestParent = Stretched(canvas, "highestParent");
   Node* fade = Stretched(highestParent, "fadeImg");
   auto* fadeImg = fade->AddComponent<engine::Image>();
   fadeImg->color = engine::Color::FromHex("#FFF6EC");
   // The toast has a canvas of its own above the advertisements (below the system popups): a
   // "Save failed" or "Coming soon" must be read even while a medium rectangle covers the middle.
-  engine::Text* notiTxt = CoreUI::BuildToast(Stretched(app.CreateCanvas("ToastCanvas", 55, "UI"), "toastLayer"));
+  engine::Text* notiTxt = CoreUI::BuildToast(Stretched(HeldCanvas(app, held, "ToastCanvas", 55, "UI"), "toastLayer"));
 
   CoreUI::ListVFXController* touchVfx = BuildTouchVfx(highestParent);
   CoreUI::ListVFXController* snowVfx = BuildSnowVfx(Stretched(bgCanvas, "snowLayer"));
   // Rooms sit on the background canvas: behind the doll, under the room screen's buttons.
   Node* furnitureTrans = Stretched(bgCanvas, "furnitureTrans");
+
+  co_await engine::NextFrameIf(spread);
 
   auto* spawner = main->AddChild("AssetsManager")->AddComponent<CoreUI::AssetsManager>();
   spawner->screenTrans = screenTrans;
@@ -521,11 +601,11 @@ void BuildMainScene(engine::App& app, Session& session) {
   // album lives in the profile, which a script run without --profile makes and removes.
   if (app.config().virtualClock) ui->picturesDir = engine::files::JoinPath(session.profileDir, "Pictures");
   if (session.data) {
-    if (auto path = session.data->Resolve("Gallery/placeholder.png"); path && session.data->Exists("Gallery/placeholder.png")) {
-      if (auto px = engine::codec::DecodeFile(*path)) {
-        ui->defaultArchivePixels = std::make_shared<engine::Bitmap>(*px);
-        if (engine::Renderer* r = app.renderer()) ui->defaultArchiveTex = r->CreateTexture(*px, "Gallery/placeholder.png");
-      }
+    // Decoded on a worker since the boot.
+    std::shared_ptr<engine::Bitmap> px = session.archivePlaceholder.valid() ? session.archivePlaceholder.get() : nullptr;
+    if (px) {
+      ui->defaultArchivePixels = px;
+      if (engine::Renderer* r = app.renderer()) ui->defaultArchiveTex = r->CreateTexture(*px, "Gallery/placeholder.png");
     }
     if (!ui->defaultArchiveTex) engine::log::Warn("the saved looks' placeholder Gallery/placeholder.png is missing or damaged; a failed snapshot saves no picture");
   }
@@ -585,12 +665,16 @@ void BuildMainScene(engine::App& app, Session& session) {
   session.lookInbox = std::make_unique<CoreUI::LookInbox>();
   world.Provide<CoreUI::LookInbox>(session.lookInbox.get());
   CoreUI::LookDrop::Install(app, session.lookFile);
+  co_await engine::NextFrameIf(spread);
 
-  BuildServices(app, session, main, ui);
-  BuildDebugTools(app, session);
+  auto services = BuildServices(app, session, main, ui, held);
+  co_await services;
+  co_await engine::NextFrameIf(spread);
 
   RegisterGameLayouts(world, session, *ui);
+  held.Release();
   main->SetActive(true);
+  if (spread) main->StartCoroutine(TrimAfterLoading(session.pagesAhead));
 }
 
 void BuildStartScene(engine::App& app, Session& session) {
@@ -605,8 +689,14 @@ void BuildStartScene(engine::App& app, Session& session) {
       engine::log::Error("LoadingScene: there is no scene {}", index);
       return;
     }
-    if (startRef) a->world().Destroy(startRef.Get());
-    BuildMainScene(*a, *s);
+    if (!startRef) return;
+    // The start scene carries the build and goes once the main scene stands.
+    auto build = [](engine::App& app, Session& session, engine::Ref<Node> start) -> engine::Task {
+      auto parts = BuildMainScene(app, session);
+      co_await parts;
+      if (start) app.world().Destroy(start.Get());
+    };
+    startRef->StartCoroutine(build(*a, *s, startRef));
   });
 }
 

@@ -185,6 +185,12 @@ int main(int argc, char** argv) {
       done = true;
       std::printf("first frame drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
     }, false);
+    // And the first frame that shows the loading screen, which the main scene's build brings.
+    app.AddDrawHook([mainEntry, done = false]() mutable {
+      if (done || game::TopScreen() != "LoadingScreen") return;
+      done = true;
+      std::printf("loading screen drawn %.1f ms after the process started\n", MsSinceProcessStart(mainEntry));
+    }, false);
   }
 
   int exitCode = 0;

@@ -88,6 +88,26 @@ TEST(DecodeAhead, WaitingFillsAtOnceAndUnknownPathsFallBack) {
   EXPECT_EQ(ahead.Promise(junk, *f.r, true), nullptr);
 }
 
+// A frame can ask whether a picture is decoded without waiting for it: a build that yields
+// until then never blocks on the worker.
+TEST(DecodeAhead, ReadyTellsWhenAPictureCanBeTakenWithoutWaiting) {
+  Fixture f;
+  ASSERT_NE(f.r, nullptr);
+  const std::string path = f.Png("ready.png", 32, 32);
+  DecodeAhead ahead;
+  EXPECT_TRUE(ahead.Ready(path));  // never started here: nothing to wait for
+  ahead.Start({path});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ahead.Ready(path) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ahead.Ready(path));
+  EXPECT_TRUE(ahead.Done());
+  TexturePtr t = ahead.Promise(path, *f.r, true);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->Pending());
+  EXPECT_TRUE(ahead.Ready(path));  // taken
+}
+
 TEST(DecodeAhead, HalvingWeighsColoursByAlpha) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr);

@@ -183,6 +183,51 @@ TEST(Coroutine, AwaitingAChildRoutineRunsItInline) {
   EXPECT_EQ(trace, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A build in parts, with a nested routine of two parts of its own, as the main scene is built.
+Task BuildPart(std::vector<int>& trace, bool spread, int first) {
+  trace.push_back(first);
+  co_await NextFrameIf(spread);
+  trace.push_back(first + 1);
+}
+Task SpreadBuild(std::vector<int>& trace, bool spread, bool& done) {
+  trace.push_back(0);
+  co_await NextFrameIf(spread);
+  trace.push_back(1);
+  co_await NextFrameIf(spread);
+  auto nested = BuildPart(trace, spread, 2);
+  co_await nested;
+  co_await NextFrameIf(spread);
+  trace.push_back(4);
+  done = true;
+}
+
+TEST(Coroutine, ABuildSpreadOverFramesRunsItsPartsInOrderOnePerFrameOrAllAtOnce) {
+  struct Case {
+    bool spread;
+    int framesToFinish;  // after the frame that starts it
+  };
+  for (const Case c : {Case{true, 4}, Case{false, 0}}) {
+    SCOPED_TRACE(c.spread ? "spread" : "at once");
+    Loop loop;
+    loop.Frame();
+    std::vector<int> trace;
+    bool done = false;
+    loop.Start(SpreadBuild(trace, c.spread, done));
+    std::vector<size_t> partsByFrame{trace.size()};
+    int frames = 0;
+    while (!done && frames < 10) {
+      loop.Frame();
+      ++frames;
+      partsByFrame.push_back(trace.size());
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(frames, c.framesToFinish);
+    EXPECT_EQ(trace, (std::vector<int>{0, 1, 2, 3, 4}));
+    if (c.spread) EXPECT_EQ(partsByFrame, (std::vector<size_t>{1, 2, 3, 4, 5}));  // one part a frame
+    EXPECT_EQ(loop.sched.RunningCount(), 0u);
+  }
+}
+
 struct Probe {
   int& destroyed;
   ~Probe() { ++destroyed; }
