@@ -473,7 +473,7 @@ void App::NoteDrawn() {
   if (drawingHooks_ > 0) renderer_->InvalidateOutput();
   const RenderStats& st = renderer_->Stats();
   const int64_t all = int64_t(renderer_->PixelWidth()) * renderer_->PixelHeight();
-  smallChange_ = !st.wholeRedraw && st.damagePixels * 5 < all;
+  smallChange_ = !st.wholeRedraw && st.damagePixels * 2 < all;
 }
 
 // The same steps as DrawNow, each timed. SDL may queue draws until the frame is shown, so the

@@ -41,9 +41,9 @@ struct AppConfig {
   // Each frame redraws only where its draws differ from the last frame's (Renderer::
   // SetIncremental): an animated doll on a still screen costs the doll's rectangle.
   bool incrementalDraw = true;
-  // A window on the real clock with no input for idleAfterSeconds, whose frames change only a
-  // small part of the picture (ambient animation), runs at idleFrameRate; input restores the
-  // target rate at once. 0 keeps the target rate.
+  // A window on the real clock with no input for idleAfterSeconds, whose frames redraw less
+  // than half the picture (ambient animation, not a screen change), runs at idleFrameRate;
+  // input restores the target rate at once. 0 keeps the target rate.
   int idleFrameRate = 30;
   double idleAfterSeconds = 2.0;
   // On the real clock in a window, presenting waits for the display (vsync); the frame loop

@@ -600,6 +600,25 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
   }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
   if (c.texture && !handle) return;  // its pixels are not there yet
+  int count = static_cast<int>(c.indexCount);
+  if (within_ && issue_ && c.indexCount > 6) {
+    // Redrawing one damage rectangle: only the triangles that reach it.
+    culled_.clear();
+    const float rx0 = float(within_->x) - 1, ry0 = float(within_->y) - 1;
+    const float rx1 = float(within_->x + within_->w) + 1, ry1 = float(within_->y + within_->h) + 1;
+    for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
+      const SDL_FPoint& a = scratch_[size_t(idx[t])].position;
+      const SDL_FPoint& b = scratch_[size_t(idx[t + 1])].position;
+      const SDL_FPoint& d = scratch_[size_t(idx[t + 2])].position;
+      if (std::max({a.x, b.x, d.x}) < rx0 || std::min({a.x, b.x, d.x}) > rx1 || std::max({a.y, b.y, d.y}) < ry0 ||
+          std::min({a.y, b.y, d.y}) > ry1)
+        continue;
+      culled_.insert(culled_.end(), idx + t, idx + t + 3);
+    }
+    if (culled_.empty()) return;
+    idx = culled_.data();
+    count = static_cast<int>(culled_.size());
+  }
   if (Recording())
     recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                          static_cast<int>(c.indexCount));
@@ -609,8 +628,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     SDL_SetTextureAlphaMod(handle, 255);
     if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
-  SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx,
-                     static_cast<int>(c.indexCount));
+  SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx, count);
   ++stats_.geometry;
 }
 
@@ -631,6 +649,9 @@ struct Fnv {
   }
 };
 
+// Rectangles a frame redraws at most: each is a pass over the list's boxes.
+constexpr size_t kMaxDamage = 48;
+
 int64_t Area(const SDL_Rect& r) { return int64_t(r.w) * int64_t(r.h); }
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
@@ -639,38 +660,43 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-// Close enough that one rectangle over both costs about what two would: a few rows of pixels
-// drawn twice are cheaper than a second pass over every command.
+// Close enough that one rectangle over both costs about what two would: overlapping, or the
+// pixels the union adds beyond both are few (a pass over the list's boxes costs about as much
+// as redrawing some hundreds of pixels). Judged in pixels, not in proportion, so a large
+// rectangle does not swallow everything near it.
 bool WorthMerging(const SDL_Rect& a, const SDL_Rect& b) {
-  const SDL_Rect grown{a.x - 16, a.y - 16, a.w + 32, a.h + 32};
-  if (SDL_HasIntersection(&grown, &b)) return true;
-  return Area(Union(a, b)) <= (Area(a) + Area(b)) * 5 / 4;
+  if (SDL_HasIntersection(&a, &b)) return true;
+  return Area(Union(a, b)) - Area(a) - Area(b) <= 600;
 }
 
 // Adds `r` to a set of disjoint-enough rectangles, merging what it touches; at most `cap` stay
-// (beyond, the pair whose union grows least is merged).
+// (beyond, `r` joins the one that grows least).
 void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r, size_t cap) {
   for (size_t i = 0; i < rects.size();) {
     if (WorthMerging(rects[i], r)) {
       r = Union(rects[i], r);
-      rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
+      rects[i] = rects.back();
+      rects.pop_back();
       i = 0;
     } else {
       ++i;
     }
   }
-  rects.push_back(r);
-  while (rects.size() > cap) {
-    size_t bi = 0, bj = 1;
-    int64_t best = INT64_MAX;
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const int64_t growth = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-        if (growth < best) best = growth, bi = i, bj = j;
-      }
-    rects[bi] = Union(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + static_cast<ptrdiff_t>(bj));
+  if (rects.size() < cap) {
+    rects.push_back(r);
+    return;
   }
+  size_t best = 0;
+  int64_t growth = INT64_MAX;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const int64_t g = Area(Union(rects[i], r)) - Area(rects[i]);
+    if (g < growth) growth = g, best = i;
+  }
+  // The grown one may now touch others: taken out and added again.
+  const SDL_Rect grown = Union(rects[best], r);
+  rects[best] = rects.back();
+  rects.pop_back();
+  AddDamage(rects, grown, cap);
 }
 
 }  // namespace
@@ -734,7 +760,7 @@ bool Renderer::CommandBox(const DrawList& list, const DrawCommand& c, SDL_Rect& 
     if (software_ && c.kind == DrawCommand::Kind::Quad && c.transform.AxisAligned()) exact = !ScaledCopy(c);
   }
   f.Value(c.kind);
-  f.Value(c.color);
+  f.Value(PackRgba(c.color));  // the 8 bits drawn: a fade below a level changes nothing
   f.Value(clip);
   f.Value(box);
   sig = f.h;
@@ -772,6 +798,84 @@ bool Renderer::ScaledCopy(const DrawCommand& c) {
          c.texture.owner_before(it->second->source);
 }
 
+bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
+  constexpr size_t kMaxPieces = 128;
+  if (c.indexCount <= 6 || size_t(c.firstVertex) + c.vertexCount > list.vertices.size() ||
+      size_t(c.firstIndex) + c.indexCount > list.indices.size())
+    return false;
+  SDL_Rect clip{0, 0, view_.pw, view_.ph};
+  if (c.clip >= 0 && c.clip < static_cast<int>(list.clips.size()) && !ClipRect(list, c.clip, clip)) return false;
+  Fnv base;
+  if (c.texture) {
+    base.Value(c.texture->Serial());
+    base.Value(c.texture->Version());
+  }
+  base.Value(c.color);
+  base.Value(clip);
+  const size_t start = drawing_.size();
+  const DrawVertex* v = list.vertices.data() + c.firstVertex;
+  const int* idx = list.indices.data() + c.firstIndex;
+  Fnv piece = base;
+  uint32_t lastPieceTri = 0;
+  for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Fnv tri;
+    for (int k = 0; k < 3; ++k) {
+      const int i = idx[t + k];
+      if (i < 0 || i >= static_cast<int>(c.vertexCount)) {
+        drawing_.resize(start);
+        return false;
+      }
+      const SDL_FPoint p = ToPixel(v[i].pos);
+      if (k == 0 || p.x < x0) x0 = p.x;
+      if (k == 0 || p.x > x1) x1 = p.x;
+      if (k == 0 || p.y < y0) y0 = p.y;
+      if (k == 0 || p.y > y1) y1 = p.y;
+      tri.Value(v[i]);
+    }
+    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) {
+      drawing_.resize(start);
+      return false;
+    }
+    SDL_Rect b{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    b.w = static_cast<int>(std::ceil(x1)) + 1 - b.x;
+    b.h = static_cast<int>(std::ceil(y1)) + 1 - b.y;
+    // Triangles sharing a corner with the one before (the two of a quad) are one piece.
+    const bool joined = t >= 3 && (idx[t] == idx[t - 3] || idx[t] == idx[t - 2] || idx[t] == idx[t - 1] ||
+                                   idx[t + 1] == idx[t - 3] || idx[t + 1] == idx[t - 2] || idx[t + 1] == idx[t - 1] ||
+                                   idx[t + 2] == idx[t - 3] || idx[t + 2] == idx[t - 2] || idx[t + 2] == idx[t - 1]);
+    if (!SDL_IntersectRect(&b, &clip, &b)) continue;  // draws nothing
+    if (joined && drawing_.size() > start && lastPieceTri + 3 == t) {
+      Drawn& last = drawing_.back();
+      last.box = Union(last.box, b);
+      piece.Value(tri.h);
+      last.sig = piece.h;
+      lastPieceTri = t;
+      continue;
+    }
+    if (drawing_.size() - start >= kMaxPieces) {
+      drawing_.resize(start);
+      return false;
+    }
+    piece = base;
+    piece.Value(tri.h);
+    drawing_.push_back({piece.h, b});
+    lastPieceTri = t;
+  }
+  if (drawing_.size() - start <= 1) {
+    drawing_.resize(start);
+    return false;
+  }
+  // Pieces sit on the signature too: the same piece elsewhere is another one.
+  for (size_t k = start; k < drawing_.size(); ++k) {
+    Fnv f;
+    f.Value(drawing_[k].sig);
+    f.Value(drawing_[k].box);
+    drawing_[k].sig = f.h;
+  }
+  return true;
+}
+
 void Renderer::ResolvePendingClear() {
   if (!pendingClear_ || !targets_.empty()) return;
   DrawList none;
@@ -795,6 +899,7 @@ void Renderer::SubmitIncremental(DrawList& list) {
     exact_[i] = exact ? 1 : 0;
     boxed_[i] = 1;
     drawIndex_[i] = static_cast<int>(drawing_.size());
+    if (list.commands[i].kind == DrawCommand::Kind::Mesh && MeshPieces(list, list.commands[i])) continue;
     drawing_.push_back({sig, boxes_[i]});
   }
   const uint32_t clear = PackRgba(frameClear_);
@@ -820,13 +925,13 @@ void Renderer::SubmitIncremental(DrawList& list) {
         last = it->second;
         matched[size_t(last)] = 1;
         // Drawn last time the way only a first sighting is: drawn again, now for good.
-        if (!old[size_t(last)].settled) AddDamage(damage_, d.box, 12);
+        if (!old[size_t(last)].settled) AddDamage(damage_, d.box, kMaxDamage);
       } else {
-        AddDamage(damage_, d.box, 12);
+        AddDamage(damage_, d.box, kMaxDamage);
       }
     }
     for (size_t j = 0; j < old.size(); ++j)
-      if (!matched[j]) AddDamage(damage_, old[j].box, 12);
+      if (!matched[j]) AddDamage(damage_, old[j].box, kMaxDamage);
     // A scaled copy the damage cuts would sample its picture differently than drawn whole:
     // such a copy is redrawn whole (which may bring others in, hence the repeat).
     for (bool grew = !damage_.empty(); grew;) {
@@ -838,7 +943,7 @@ void Renderer::SubmitIncremental(DrawList& list) {
           SDL_Rect in;
           SDL_IntersectRect(&boxes_[i], &r, &in);
           if (in.w == boxes_[i].w && in.h == boxes_[i].h) break;  // inside this one already
-          AddDamage(damage_, boxes_[i], 12);
+          AddDamage(damage_, boxes_[i], kMaxDamage);
           grew = true;
           break;
         }

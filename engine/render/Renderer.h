@@ -210,6 +210,10 @@ class Renderer {
   // `exact`: drawn under any clip containing the box, the pixels are those of the same draw
   // unclipped (false for SDL's scaled copy, which steps its source from the clipped edge).
   bool CommandBox(const DrawList& list, const DrawCommand& c, SDL_Rect& box, uint64_t& sig, bool& exact);
+  // Appends a mesh's separate pieces (a particle system's quads, say) to drawing_, each with
+  // its own box and signature, so a changed mesh damages only the pieces that changed; false
+  // (nothing appended) for a mesh of one piece or too many.
+  bool MeshPieces(const DrawList& list, const DrawCommand& c);
   bool ClipRect(const DrawList& list, int clip, SDL_Rect& rect) const;
   bool ScaledCopy(const DrawCommand& c);
   // A turned or sheared textured quad drawn by soft::DrawQuad into the software output; false
@@ -240,6 +244,7 @@ class Renderer {
   int currentClip_ = -2;  // -2: unknown, -1: none
   bool clipEmpty_ = false;
   std::vector<SDL_Vertex> scratch_;
+  std::vector<int> culled_;  // a mesh's indices that reach the damage rectangle drawn
   RenderStats stats_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   DrawReplay* recording_ = nullptr;

@@ -9,6 +9,9 @@ namespace {
 
 constexpr float kSampleAt = 1.0f;
 
+// Nearest integer, inline (std::lround is a library call, and this runs once a row).
+inline int64_t Round(float v) { return static_cast<int64_t>(v >= 0 ? v + 0.5f : v - 0.5f); }
+
 inline uint32_t Div255(uint32_t v) { return v / 255u; }
 
 // One source pixel over one destination pixel, SDL's blend of a modulated copy.
@@ -66,10 +69,10 @@ void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1,
     uint32_t* out = dst.px + size_t(y) * size_t(dst.pitch);
     // 16.16 fixed point: a negative position wraps to a huge unsigned one, so one unsigned
     // compare per axis tells inside from outside.
-    const int32_t dU = static_cast<int32_t>(std::lround(iux * 65536.0f));
-    const int32_t dV = static_cast<int32_t>(std::lround(ivx * 65536.0f));
-    int32_t U = static_cast<int32_t>(std::lround((u0 + float(fs) * iux) * 65536.0f) + int64_t(xs - fs) * dU);
-    int32_t V = static_cast<int32_t>(std::lround((v0 + float(fs) * ivx) * 65536.0f) + int64_t(xs - fs) * dV);
+    const int32_t dU = static_cast<int32_t>(Round(iux * 65536.0f));
+    const int32_t dV = static_cast<int32_t>(Round(ivx * 65536.0f));
+    int32_t U = static_cast<int32_t>(Round((u0 + float(fs) * iux) * 65536.0f) + int64_t(xs - fs) * dU);
+    int32_t V = static_cast<int32_t>(Round((v0 + float(fs) * ivx) * 65536.0f) + int64_t(xs - fs) * dV);
     const uint32_t maxU = uint32_t(region.w) << 16, maxV = uint32_t(region.h) << 16;
     const uint32_t* base = src.px + size_t(region.y) * size_t(src.pitch) + size_t(region.x);
     const size_t pitch = size_t(src.pitch);

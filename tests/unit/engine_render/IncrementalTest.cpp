@@ -188,6 +188,45 @@ TEST(Incremental, NothingChangedDrawsNothing) {
   EXPECT_TRUE(p.inc->Stats().wholeRedraw);
 }
 
+TEST(Incremental, AMovedParticleRedrawsItsPiecesNotTheWholeMesh) {
+  // Twelve small quads spread over the output in one mesh, as a particle system draws them.
+  Pair p;
+  auto frame = [&](float shift) {
+    Bitmap img[2];
+    for (int k = 0; k < 2; ++k) {
+      Renderer& r = k == 0 ? *p.inc : *p.whole;
+      std::vector<DrawVertex> v;
+      std::vector<int> idx;
+      for (int q = 0; q < 12; ++q) {
+        const float x = -44.0f + float(q % 4) * 28 + (q == 5 ? shift : 0), y = -30.0f + float(q / 4) * 24;
+        const int b = int(v.size());
+        const Color c = Color::FromBytes(uint8_t(40 + q * 15), 120, 200, 200);
+        v.push_back({{x, y}, {0, 1}, c});
+        v.push_back({{x + 6, y}, {1, 1}, c});
+        v.push_back({{x, y + 6}, {0, 0}, c});
+        v.push_back({{x + 6, y + 6}, {1, 0}, c});
+        for (int i : {0, 1, 2, 1, 3, 2}) idx.push_back(b + i);
+      }
+      DrawList list;
+      list.AddQuad(rt::Quad({-40, -30, 70, 50}, (k == 0 ? p.incTex : p.wholeTex)[1]));
+      list.AddMesh(1, -1, nullptr, v.data(), v.size(), idx.data(), idx.size());
+      r.BeginFrame(Color::FromBytes(250, 250, 240));
+      r.Submit(list);
+      r.EndFrame();
+      EXPECT_TRUE(r.ReadPixels(img[k]));
+    }
+    return Differing(img[0], img[1]);
+  };
+  EXPECT_EQ(frame(0), 0);
+  EXPECT_EQ(frame(0), 0);  // the picture under them gets its copy at the drawn size
+  EXPECT_EQ(frame(3), 0);
+  EXPECT_FALSE(p.inc->Stats().wholeRedraw);
+  // The moved quad's old and new places (some 10 x 8 pixels), not the mesh's 90 x 60.
+  EXPECT_LE(p.inc->Stats().damagePixels, 200);
+  EXPECT_EQ(frame(3), 0);
+  EXPECT_EQ(p.inc->Stats().damageRects, 0);
+}
+
 TEST(Incremental, AChangedRenderTargetIsDrawnAgain) {
   Pair p;
   RenderTarget ta(*p.inc, 16, 16, "target"), tb(*p.whole, 16, 16, "target");
