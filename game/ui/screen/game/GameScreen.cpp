@@ -54,22 +54,22 @@ bool In(const std::string& v, std::initializer_list<const char*> set) {
   return false;
 }
 
-engine::Node* NodeOf(const engine::Ref<engine::Button>& b) { return b ? &b->node() : nullptr; }
+engine::Node* ButtonNode(const engine::Ref<engine::Button>& b) { return b ? &b->node() : nullptr; }
 
-void Place(engine::Node* n, Vec2 p) {
+void PlaceAt(engine::Node* n, Vec2 p) {
   if (!n) return;
   engine::KillTweensOf(n->world(), n);
   n->SetAnchoredPosition(p);
 }
 
-void MoveTo(engine::Node* n, Vec2 p, float seconds, engine::Ease ease) {
+void SlideTo(engine::Node* n, Vec2 p, float seconds, engine::Ease ease) {
   if (!n) return;
   engine::KillTweensOf(n->world(), n);
   engine::AnchorMove(n, p, seconds).SetEase(ease);
 }
 
 // With the tween's default ease.
-void MoveTo(engine::Node* n, Vec2 p, float seconds) {
+void SlideTo(engine::Node* n, Vec2 p, float seconds) {
   if (!n) return;
   engine::KillTweensOf(n->world(), n);
   engine::AnchorMove(n, p, seconds);
@@ -581,12 +581,12 @@ void GameScreen::OnClickBackButton() {
   HideAdSlots();
   if (isSubmit) {
     isSubmit = false;
-    MoveTo(NodeOf(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
-    MoveTo(NodeOf(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
-    MoveTo(NodeOf(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
-    MoveTo(NodeOf(submitBtn), {0, -120}, kEntranceSeconds, engine::Ease::OutBack);
-    MoveTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
-    MoveTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
+    SlideTo(ButtonNode(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+    SlideTo(ButtonNode(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+    SlideTo(ButtonNode(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+    SlideTo(ButtonNode(submitBtn), {0, -120}, kEntranceSeconds, engine::Ease::OutBack);
+    SlideTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
+    SlideTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
     PlacePlayerUp();
     return;
   }
@@ -678,28 +678,28 @@ void GameScreen::OnCanvasResized() {
   // The panel and the buttons along its top follow its new height where they rest.
   if (!isSubmit) {
     if (bottomRect) bottomRect->SetAnchoredPosition({0, 0});
-    for (engine::Node* n : {NodeOf(takeashotBtn), NodeOf(tickBtn)})
+    for (engine::Node* n : {ButtonNode(takeashotBtn), ButtonNode(tickBtn)})
       if (n) n->SetAnchoredPosition({-121, bottomHei + 118});
   }
 }
 
 void GameScreen::EntranceAnimation() {
   const bool bgSelection = GameServices::HasBGSelectionScreen(world());
-  Place(NodeOf(backBtn), bgSelection ? backBtnPos : Vec2{backBtnPos.x, 100});
-  Place(NodeOf(undoBtn), {undoBtnPos.x, 100});
-  Place(NodeOf(shuffleBtn), {shuffleBtnPos.x, 100});
-  Place(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y});
-  Place(NodeOf(takeashotBtn), {110, bottomHei + 118});
-  Place(NodeOf(tickBtn), {110, bottomHei + 118});
-  Place(bottomRect.Get(), {0, -50 - bottomHei});
-  Place(NodeOf(submitBtn), {0, -120});
-  MoveTo(NodeOf(backBtn), backBtnPos, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(NodeOf(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(NodeOf(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(NodeOf(takeashotBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(NodeOf(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
-  MoveTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
+  PlaceAt(ButtonNode(backBtn), bgSelection ? backBtnPos : Vec2{backBtnPos.x, 100});
+  PlaceAt(ButtonNode(undoBtn), {undoBtnPos.x, 100});
+  PlaceAt(ButtonNode(shuffleBtn), {shuffleBtnPos.x, 100});
+  PlaceAt(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y});
+  PlaceAt(ButtonNode(takeashotBtn), {110, bottomHei + 118});
+  PlaceAt(ButtonNode(tickBtn), {110, bottomHei + 118});
+  PlaceAt(bottomRect.Get(), {0, -50 - bottomHei});
+  PlaceAt(ButtonNode(submitBtn), {0, -120});
+  SlideTo(ButtonNode(backBtn), backBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(ButtonNode(undoBtn), undoBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(ButtonNode(shuffleBtn), shuffleBtnPos, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(moneyUI ? &moneyUI->node() : nullptr, moneyPos, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(ButtonNode(takeashotBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(ButtonNode(tickBtn), {-121, bottomHei + 118}, kEntranceSeconds, engine::Ease::OutBack);
+  SlideTo(bottomRect.Get(), {0, 0}, kEntranceSeconds, engine::Ease::InOutQuad);
   if (tools) tools->ShowControls();
 }
 
@@ -709,12 +709,12 @@ void GameScreen::HideUIs() {
     engine::KillTweensOf(world(), n);
     engine::AnchorMoveY(n, y, kHideSeconds);
   };
-  moveY(NodeOf(undoBtn), 100);
-  moveY(NodeOf(shuffleBtn), 100);
-  MoveTo(NodeOf(takeashotBtn), {110, bottomHei + 118}, kHideSeconds);
-  MoveTo(NodeOf(tickBtn), {110, bottomHei + 118}, kHideSeconds);
-  MoveTo(bottomRect.Get(), {0, -50 - bottomHei}, kHideSeconds);
-  MoveTo(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y}, kHideSeconds);
+  moveY(ButtonNode(undoBtn), 100);
+  moveY(ButtonNode(shuffleBtn), 100);
+  SlideTo(ButtonNode(takeashotBtn), {110, bottomHei + 118}, kHideSeconds);
+  SlideTo(ButtonNode(tickBtn), {110, bottomHei + 118}, kHideSeconds);
+  SlideTo(bottomRect.Get(), {0, -50 - bottomHei}, kHideSeconds);
+  SlideTo(moneyUI ? &moneyUI->node() : nullptr, {200, moneyPos.y}, kHideSeconds);
   if (tools) tools->HideControls();
 }
 
