@@ -81,6 +81,8 @@ class App {
   Vec2 CanvasSize() const { return canvasSize_; }
   // The output pixels the canvases cover: all of them, or less beside bars.
   Vec2 ShownPixelSize() const { return shownPixels_; }
+  // The last frame was paced at the idle rate (AppConfig::idleFrameRate).
+  bool IdlePaced() const { return idlePaced_; }
   // A window point (SDL mouse coordinates) in layout units, clamped to the canvas;
   // `inCanvas` says whether it lay on the canvas rather than on a bar.
   Vec2 WindowToLayout(Vec2 windowPoint, bool* inCanvas = nullptr) const;
