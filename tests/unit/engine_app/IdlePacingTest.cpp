@@ -11,13 +11,13 @@
 namespace engine {
 namespace {
 
-struct Scene {
+struct PacingScene {
   std::unique_ptr<App> app;
   Image* small = nullptr;  // a small square that may move
   Image* cover = nullptr;  // a full-canvas picture that may change colour
 };
 
-Scene Make() {
+PacingScene MakePacingScene() {
   AppConfig c;
   c.headless = true;
   c.realClock = true;
@@ -25,7 +25,7 @@ Scene Make() {
   c.height = 160;
   c.seed = 1;
   c.idleAfterSeconds = 0.05;  // a few frames at 60 a second
-  Scene s;
+  PacingScene s;
   s.app = std::make_unique<App>(c);
   if (!s.app->Init()) return {};
   Node* canvas = s.app->CreateCanvas("Canvas", 0);
@@ -41,7 +41,7 @@ Scene Make() {
 }
 
 TEST(IdlePacing, AmbientChangesAloneSlowDownAndInputRestoresTheRate) {
-  Scene s = Make();
+  PacingScene s = MakePacingScene();
   ASSERT_NE(s.app, nullptr);
   // Only the small square changes: after the idle delay the frames are paced at the idle rate.
   for (int f = 0; f < 12; ++f) {
@@ -60,7 +60,7 @@ TEST(IdlePacing, AmbientChangesAloneSlowDownAndInputRestoresTheRate) {
 }
 
 TEST(IdlePacing, AFrameChangingMostOfThePictureIsNotIdle) {
-  Scene s = Make();
+  PacingScene s = MakePacingScene();
   ASSERT_NE(s.app, nullptr);
   for (int f = 0; f < 12; ++f) {
     s.cover->color = Color::FromBytes(uint8_t(100 + f * 10), 220, 240);
