@@ -3,6 +3,7 @@
 // fixed number of frames.
 #include <SDL.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,12 @@ struct ScratchProfile {
 
 int main(int argc, char** argv) {
   const auto mainEntry = std::chrono::steady_clock::now();
+  // Pixel buffers come and go by the megabyte on the picture workers, and glibc's moving
+  // thresholds kept up to 64 MB of freed ones at the top of each worker's heap (80 MB resident
+  // at 540x960). Fixed ones: below 32 MB everything stays on the heaps, whose freed tops go
+  // back to the system past 1 MB.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
   engine::files::IgnoreFileSizeSignal();  // a full disk fails the write, not the game
   engine::CommandLine cl = game::MakeCommandLine();
   if (!cl.Parse(argc, argv)) {
