@@ -104,6 +104,8 @@ check "an export while the game runs works" '[ $rc -eq 0 ]'
 kill "$bg"; wait "$bg" 2>/dev/null; bg=""
 fresh="$work/fresh"
 "$prog" --profile "$fresh" --import-profile "$work/live.pastelia" > /dev/null 2>&1; rc=$?
+# grep reads to the end: with pipefail, a grep -q that stops early fails the pipe whenever the
+# row printer is still writing (the catalog row after the match is large).
 check "the live export imports and holds the bought item" \
-  '[ $rc -eq 0 ] && rows "$fresh/prefs.sqlite" | grep -q "UNLOCKED_ITEM_UI05_Eyes_CatEye. int 1"'
+  '[ $rc -eq 0 ] && rows "$fresh/prefs.sqlite" | grep "UNLOCKED_ITEM_UI05_Eyes_CatEye. int 1" > /dev/null'
 exit $fail
