@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/app/FrameProbe.h"
+#include "engine/core/Fnv.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawReplay.h"
 #include "engine/render/DrawList.h"
@@ -516,20 +517,6 @@ void App::DrawProbed(DrawList& list, double collectMs) {
   drewThisFrame_ = true;
 }
 
-namespace {
-// FNV-1a over raw bytes; the fields hashed are plain numbers.
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <typename T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
-}  // namespace
 
 uint64_t App::Fingerprint(const DrawList& list) const {
   Fnv f;

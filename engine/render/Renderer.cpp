@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Fnv.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
@@ -636,18 +637,6 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
 
 namespace {
 
-// FNV-1a over the plain numbers that decide a command's pixels.
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <typename T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
 
 // Rectangles a frame redraws at most: each is a pass over the list's boxes.
 constexpr size_t kMaxDamage = 48;
