@@ -6,9 +6,9 @@
 # stay under 5 MiB. Run under the asan build, LeakSanitizer reports what is left at exit.
 set -uo pipefail
 prog="$1"; data="$2"; n="${3:-1000}"
-limit_kib=$((5 * 1024))
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/soak_support.sh"
 script="$work/soak.play"
 {
   echo "frames 3"
@@ -39,21 +39,7 @@ script="$work/soak.play"
     echo "wait 4.7"
   done
 } > "$script"
-start=$(date +%s)
-"$prog" --headless --data "$data" --profile "$work/profile" --seed 7 --ads off --script "$script" \
-  > "$work/out.txt" 2> "$work/err.txt"
-rc=$?
-took=$(( $(date +%s) - start ))
-grep '^memory ' "$work/out.txt"
-if [ $rc -ne 0 ]; then
-  echo "FAIL: the soak stopped (exit $rc) after $(grep -c . "$work/out.txt") lines:"
-  tail -n 5 "$work/out.txt"; tail -n 30 "$work/err.txt"
-  exit 1
-fi
-if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/err.txt"; then
-  echo "FAIL: a sanitizer report:"; grep -A 20 -E 'ERROR: |runtime error:' "$work/err.txt" | head -n 60
-  exit 1
-fi
+soak_run "$script" --seed 7 || exit 1
 first=$(sed -n 's/^memory battle-10: heap \([0-9]*\) KiB, rss \([0-9]*\) KiB/\1 \2/p' "$work/out.txt")
 last=$(sed -n "s/^memory battle-$n: heap \([0-9]*\) KiB, rss \([0-9]*\) KiB/\1 \2/p" "$work/out.txt")
 read -r h0 r0 <<<"$first"; read -r h1 r1 <<<"$last"
