@@ -139,6 +139,10 @@ void BM_SaveLook(benchmark::State& state) {
       }
       saves.push_back(std::move(frames));
       g.Run(0.1);
+      if (std::getenv("LOOKS_BENCH_FRAMES")) {
+        std::vector<double> after = Idle(g, 0.5);
+        fprintf(stderr, "after: p50 %.4f\n", Percentile(after, 0.5));
+      }
     }
   }
   ReportSave(state, idle, saves);

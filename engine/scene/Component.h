@@ -58,6 +58,11 @@ class Component : public Object {
   virtual bool RaycastHit(Vec2 /*layoutPoint*/) const { return false; }
   virtual void OnPushRaycast(RaycastContext&) {}
   virtual void OnPopRaycast(RaycastContext&) {}
+  // What a component does to its whole subtree's widgets: turns their interaction off, or
+  // multiplies their alpha. Asked of every ancestor by every widget every frame, so a virtual
+  // answer rather than a search by type.
+  virtual bool BlocksSubtreeInteraction() const { return false; }
+  virtual float SubtreeAlpha() const { return 1; }
 
  private:
   friend class Node;

@@ -22,6 +22,9 @@ class CanvasGroup : public Component {
     if (!interactable) ctx.interactable = false;
   }
 
+  bool BlocksSubtreeInteraction() const override { return enabled() && !interactable; }
+  float SubtreeAlpha() const override { return enabled() ? Clamp01(alpha) : 1.0f; }
+
   // Whether every enabled group from `n` up to its root allows interaction.
   static bool AllowsInteraction(const Node& n);
   // The product of the enabled groups' alphas from `n` up.
