@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/FrameStats.h"
 #include "engine/app/App.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/World.h"
@@ -33,21 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// This thread's own CPU time: what the frame cost, without the time another process on a
-// shared machine took the core away in the middle of it.
-double ThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
+using benchsupport::Ms;
+using benchsupport::ThreadMs;
+using benchsupport::Percentile;
 
 // The program's start, headless on the virtual clock at 540 x 960, a fresh profile.
 struct Game : testsupport::RealGame {

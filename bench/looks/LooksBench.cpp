@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/FrameStats.h"
 #include "engine/app/App.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ScrollRect.h"
@@ -35,13 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
+using benchsupport::Ms;
+using benchsupport::Percentile;
 
 struct Game : testsupport::RealGame {
   Game() : RealGame("bench-looks", testsupport::HeadlessConfig(540, 960, 2)) {}

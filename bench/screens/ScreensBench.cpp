@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/FrameStats.h"
+
 extern char** environ;
 
 namespace {
@@ -40,11 +42,7 @@ struct Run {
   double peakMb = 0;
 };
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
+using benchsupport::Percentile;
 
 // The program with fixed arguments (nothing from outside goes into them), its output to a log.
 Run RunScenario(const std::string& script, const std::string& size) {
