@@ -92,6 +92,7 @@ bool App::Init() {
   // Scripted runs in a window step the virtual clock as fast as they can: no vsync there.
   rs.vsync = config_.vsync && !config_.headless && !config_.virtualClock;
   rs.title = config_.title;
+  rs.backend = config_.renderBackend;
   if (config_.width > 0 && config_.height > 0) {
     rs.width = config_.width;
     rs.height = config_.height;

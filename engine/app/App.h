@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
+#include "engine/render/Backend.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/World.h"
 
@@ -49,6 +50,8 @@ struct AppConfig {
   // On the real clock in a window, presenting waits for the display (vsync); the frame loop
   // also sleeps to the target rate where the display does not wait.
   bool vsync = true;
+  // A window's drawing backend (the renderer's RenderBackend; Auto: a GPU where one is there).
+  RenderBackend renderBackend = RenderBackend::Auto;
   Color clearColor = Color::FromHex("#FFF6EC");
   // The window shapes the canvases hold; outside them the canvas keeps the nearest one and
   // the rest of the window shows bars of barColor (pointers there reach nothing).

@@ -117,9 +117,18 @@ bool Renderer::Init(const RendererSettings& s) {
       log::Error("renderer: no window: {}", SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    sdl_ = SDL_CreateRenderer(window_, -1, flags);
+    const BackendChoice choice = ChooseBackend(s.backend, ReadBackendFacts());
+    if (choice.backend == RenderBackend::Software) {
+      // The window's own surface (shared memory on X11), not a texture that SDL would present
+      // through GL, which without a GPU redraws the whole window on the CPU every frame.
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+      log::Info("renderer: the software path in the window ({})", choice.reason);
+      sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+      Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+      if (s.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+      sdl_ = SDL_CreateRenderer(window_, -1, flags);
+    }
     if (!sdl_) {
       log::Warn("renderer: no accelerated renderer ({}), using software", SDL_GetError());
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -18,6 +18,7 @@
 
 #include "engine/core/Bitmap.h"
 #include "engine/core/Math.h"
+#include "engine/render/Backend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
@@ -39,6 +40,8 @@ struct RendererSettings {
   int height = 960;
   std::string title = "Pastelia";
   bool vsync = false;
+  // A window's backend; Auto asks for a GPU only where one is likely (Backend.h).
+  RenderBackend backend = RenderBackend::Auto;
 };
 
 // Counters of the last Submit calls since BeginFrame (benchmarks and tests look at them).

@@ -22,6 +22,8 @@ engine::CommandLine MakeCommandLine() {
   cl.Add({"ads", "MODE", "house-ad network: fill|nofill|fail|off", CommandLine::OneOf({"fill", "nofill", "fail", "off"})});
   cl.Add({"analytics-url", "URL", "also send analytics batches to this URL"});
   cl.Add({"consent-region", "REGION", "eea|none", CommandLine::OneOf({"eea", "none"})});
+  cl.Add({"renderer", "MODE", "a window's drawing: auto (a GPU where one is found)|gpu|software",
+          CommandLine::OneOf({"auto", "gpu", "software"})});
   cl.Add({"show-fps", "", "show the frame-rate meter"});
   cl.Add({"debug", "", "the debug overlay on F1 (always on in a development build)"});
   cl.Add({"bench", "FILE", "measure every frame on the real clock (with --script too) and write the figures to FILE"});

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
       config.height = saved->height;
     }
   }
+  if (cl.Has("renderer")) engine::ParseBackend(cl.Get("renderer"), &config.renderBackend);
   if (auto seed = cl.GetInt("seed")) config.seed = static_cast<uint64_t>(*seed);
   if (cl.Has("date")) {
     int y = 0, m = 0, d = 0;
