@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SoftBands.h"
 #include "engine/render/SoftQuad.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -150,6 +151,7 @@ bool Renderer::Init(const RendererSettings& s) {
   }
   view_ = MakeView(View{}.size, {0, 0}, outW_, outH_);
   tintEnabled_ = software_;
+  if (software_) SetBandWorkers(ParallelFor::WorkersFor(3));
   return true;
 }
 
@@ -1058,10 +1060,25 @@ bool Renderer::SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_F
   const soft::Pixels from{static_cast<uint32_t*>(pixels), pitch / 4, w, h};
   const soft::Rect clip = clipOn_ ? soft::Rect{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h}
                                   : soft::Rect{0, 0, out->w, out->h};
-  soft::DrawQuad(dst, clip, from, {src.x, src.y, src.w, src.h}, {p00.x, p00.y}, {p10.x, p10.y}, {p01.x, p01.y}, mod.r,
-                 mod.g, mod.b, mod.a);
+  const float xs[4] = {p00.x, p10.x, p01.x, p10.x + p01.x - p00.x}, ys[4] = {p00.y, p10.y, p01.y, p10.y + p01.y - p00.y};
+  const auto [minX, maxX] = std::minmax_element(xs, xs + 4);
+  const auto [minY, maxY] = std::minmax_element(ys, ys + 4);
+  if (*minX > -1e6f && *maxX < 1e6f && *minY > -1e6f && *maxY < 1e6f) {
+    // The filler reaches a pixel past the corners.
+    const int x0 = std::max(clip.x, int(std::floor(*minX)) - 1), x1 = std::min(clip.x + clip.w, int(std::ceil(*maxX)) + 1);
+    const int y0 = std::max(clip.y, int(std::floor(*minY)) - 1), y1 = std::min(clip.y + clip.h, int(std::ceil(*maxY)) + 1);
+    soft::InBands(bands_.get(), {x0, y0, x1 - x0, y1 - y0}, [&](const soft::Rect& band) {
+      soft::DrawQuad(dst, band, from, {src.x, src.y, src.w, src.h}, {p00.x, p00.y}, {p10.x, p10.y}, {p01.x, p01.y},
+                     mod.r, mod.g, mod.b, mod.a);
+    });
+  }
   SDL_UnlockTexture(handle);
   return true;
+}
+
+void Renderer::SetBandWorkers(int workers) {
+  bands_.reset();
+  if (workers > 0) bands_ = std::make_unique<ParallelFor>(workers);
 }
 
 // ---- tint cache ----------------------------------------------------------------------------

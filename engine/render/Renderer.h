@@ -18,6 +18,7 @@
 
 #include "engine/core/Bitmap.h"
 #include "engine/core/Math.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/render/Backend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -107,6 +108,10 @@ class Renderer {
   // Turned and sheared quads on the software output through the engine's own span filler
   // (soft::DrawQuad) instead of SDL's turned copies and triangles. On by default.
   void SetSoftQuads(bool on) { softQuads_ = on; }
+  // Threads beside the caller that draw large software draws in bands (SoftBands.h); 0 draws
+  // everything on the caller. The software output starts with one a core, up to three.
+  void SetBandWorkers(int workers);
+  int BandWorkers() const { return bands_ ? bands_->Width() - 1 : 0; }
   bool Incremental() const { return incremental_; }
   // The next output frame is drawn whole (the window's picture was lost, or something drew
   // into the output outside the frame's list).
@@ -289,6 +294,7 @@ class Renderer {
   bool issue_ = true;
   bool clipOn_ = false;  // the clip of the draw being issued
   SDL_Rect clipRect_{};
+  std::unique_ptr<ParallelFor> bands_;
   bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
 
   bool tintEnabled_ = false;

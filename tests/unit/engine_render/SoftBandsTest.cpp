@@ -1,0 +1,82 @@
+// Drawing in bands on several threads must give the picture one call gives: each filler
+// decides a pixel the same way under any clip.
+#include "engine/render/SoftBands.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <vector>
+
+#include "engine/core/ParallelFor.h"
+#include "engine/render/SoftQuad.h"
+
+namespace engine::soft {
+namespace {
+
+struct Canvas {
+  static constexpr int kW = 300, kH = 260;
+  std::vector<uint32_t> px = std::vector<uint32_t>(size_t(kW) * kH, 0xFF302010u);
+  Pixels view() { return {px.data(), kW, kW, kH}; }
+};
+
+std::vector<uint32_t> Picture(std::mt19937& rng, int w, int h) {
+  std::vector<uint32_t> p(size_t(w) * h);
+  for (uint32_t& v : p) v = rng();
+  return p;
+}
+
+TEST(SoftBandsTest, TurnedPicturesDrawnInBandsMatchOneCall) {
+  std::mt19937 rng(7);
+  ParallelFor pool(3);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  for (int round = 0; round < 40; ++round) {
+    const int w = 20 + int(rng() % 140), h = 20 + int(rng() % 140);
+    const std::vector<uint32_t> pic = Picture(rng, w, h);
+    const Pixels src{const_cast<uint32_t*>(pic.data()), w, w, h};
+    const float a = uni(-3.1f, 3.1f), s = uni(0.5f, 1.8f), shear = round % 3 == 0 ? uni(-0.6f, 0.6f) : 0;
+    const Point p00{uni(-40, 260), uni(-40, 220)};
+    const Point p10{p00.x + std::cos(a) * w * s, p00.y + std::sin(a) * w * s};
+    const Point p01{p00.x - std::sin(a + shear) * h * s, p00.y + std::cos(a + shear) * h * s};
+    const uint8_t alpha = round % 2 ? 255 : uint8_t(rng() % 256), tint = uint8_t(rng() % 256);
+    const Rect clip = round % 4 == 0 ? Rect{37, 21, 190, 170} : Rect{0, 0, Canvas::kW, Canvas::kH};
+
+    Canvas one, banded;
+    DrawQuad(one.view(), clip, src, {0, 0, w, h}, p00, p10, p01, 255, tint, 255, alpha);
+    std::atomic<int> calls{0};
+    InBands(&pool, clip, [&](const Rect& band) {
+      ++calls;
+      DrawQuad(banded.view(), band, src, {0, 0, w, h}, p00, p10, p01, 255, tint, 255, alpha);
+    }, 0);
+    EXPECT_GT(calls.load(), 1) << "round " << round;
+    ASSERT_EQ(one.px, banded.px) << "round " << round;
+  }
+}
+
+TEST(SoftBandsTest, SmallDrawsAndNoPoolStayOneCallOnTheCaller) {
+  ParallelFor pool(3);
+  int calls = 0;
+  InBands(&pool, {0, 0, 100, 100}, [&](const Rect& r) {
+    ++calls;
+    EXPECT_EQ(r.w * r.h, 100 * 100);
+  });
+  InBands(nullptr, {0, 0, 1000, 1000}, [&](const Rect&) { ++calls; }, 0);
+  InBands(&pool, {0, 0, 1000, 0}, [&](const Rect&) { ++calls; }, 0);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(SoftBandsTest, BandsCoverTheAreaOnceWithoutGaps) {
+  ParallelFor pool(2);
+  std::vector<std::atomic<int>> rows(500);
+  const Rect area{5, 13, 40, 437};
+  InBands(&pool, area, [&](const Rect& band) {
+    EXPECT_EQ(band.x, area.x);
+    EXPECT_EQ(band.w, area.w);
+    for (int y = band.y; y < band.y + band.h; ++y) rows[size_t(y)].fetch_add(1);
+  }, 0);
+  for (int y = 0; y < 500; ++y)
+    ASSERT_EQ(rows[size_t(y)].load(), y >= area.y && y < area.y + area.h ? 1 : 0) << "row " << y;
+}
+
+}  // namespace
+}  // namespace engine::soft
