@@ -10,6 +10,7 @@
 #include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SoftBands.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -439,7 +440,6 @@ void Renderer::DrawQuad(const DrawCommand& c) {
 
   if (!c.texture) {
     const SDL_Color sc = ToSdl(col);
-    if (issue_) SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
     if (m.AxisAligned()) {
       const SDL_FPoint p0 = ToPixel(m.Apply({l.x, l.y})), p1 = ToPixel(m.Apply({l.x + l.w, l.y + l.h}));
       const int x0 = RoundPx(std::min(p0.x, p1.x)), x1 = RoundPx(std::max(p0.x, p1.x));
@@ -448,8 +448,15 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
       if (Recording()) recording_->Fill(sc, r);
       if (!issue_) return;
-      SDL_RenderFillRect(sdl_, &r);
       ++stats_.quads;
+      soft::Pixels out;
+      soft::Rect clip;
+      if (SoftOutput(out, clip)) {
+        soft::Fill(out, clip, {r.x, r.y, r.w, r.h}, sc.r, sc.g, sc.b, sc.a, true);
+        return;
+      }
+      SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
+      SDL_RenderFillRect(sdl_, &r);
       return;
     }
     SDL_Vertex v[4];
@@ -458,6 +465,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
     if (Recording()) recording_->Geometry(nullptr, v, 4, kIdx, 6);
     if (!issue_) return;
+    SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
     SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
     ++stats_.geometry;
     return;
@@ -495,27 +503,43 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   const SDL_Color sc = ToSdl(col);
   if (sc.a == 0) return;
   const bool tinted = sc.r < 255 || sc.g < 255 || sc.b < 255 || sc.a < 255;
+  // A colour tint keeps an opaque picture opaque (its pre-tinted copy too); a fade does not.
+  const bool opaque = sc.a == 255 && tex.RegionOpaque(src.x, src.y, src.w, src.h);
+  // What a copy draws from: the texture modulated, or a cached copy with the tint (and size)
+  // baked in, with its pixels where the engine can read them.
+  struct Source {
+    SDL_Texture* handle;
+    SDL_Rect from;
+    const uint32_t* px;
+    int pitch, w, h;
+  };
   // `size`: the pixel size of a plain copy, or null for the other paths. A plain copy drawn
   // at another size than its region's also uses a cached copy at that size: SDL's scaled
   // blend goes through a generic per-pixel loop, its unscaled one through the fast one.
-  auto prepare = [&](SDL_Rect& from, const SDL_Rect* size) -> SDL_Texture* {
-    SDL_Texture* drawn = handle;
-    // A colour tint keeps an opaque picture opaque (its pre-tinted copy too); a fade does not.
-    const bool opaque = sc.a == 255 && tex.RegionOpaque(src.x, src.y, src.w, src.h);
+  auto pick = [&](const SDL_Rect* size) -> Source {
+    Source s{handle, src, tex.SoftPixels(), tex.SoftPitch(), tex.StoredWidth(), tex.StoredHeight()};
     const bool scaled = size && (size->w != src.w || size->h != src.h);
     if ((tinted || scaled) && tintEnabled_ && tex.FixedPixels()) {
       const int w = scaled ? size->w : src.w, h = scaled ? size->h : src.h;
-      if (SDL_Texture* t = Tinted(c.texture, src, col, w, h)) {
-        drawn = t;
-        from = {0, 0, w, h};
-      }
+      const uint32_t* px = nullptr;
+      int pitch = 0;
+      if (SDL_Texture* t = Tinted(c.texture, src, col, w, h, &px, &pitch)) s = {t, {0, 0, w, h}, px, pitch, w, h};
     }
-    if (drawn == handle) {
-      SDL_SetTextureColorMod(drawn, sc.r, sc.g, sc.b);
-      SDL_SetTextureAlphaMod(drawn, sc.a);
+    return s;
+  };
+  // SDL's state for drawing it.
+  auto apply = [&](const Source& s, const SDL_Rect* size) -> SDL_Texture* {
+    if (s.handle == handle) {
+      SDL_SetTextureColorMod(handle, sc.r, sc.g, sc.b);
+      SDL_SetTextureAlphaMod(handle, sc.a);
     }
-    if (software_) UseBlend(drawn, size && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return drawn;
+    if (software_) UseBlend(s.handle, size && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return s.handle;
+  };
+  auto prepare = [&](SDL_Rect& from, const SDL_Rect* size) -> SDL_Texture* {
+    const Source s = pick(size);
+    from = s.from;
+    return apply(s, size);
   };
 
   if (m.AxisAligned() && m.a != 0 && m.d != 0) {
@@ -531,8 +555,25 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     if (Recording())
       recording_->Copy(c.texture, src, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, sc, 0, flip);
     if (!issue_) return;
-    SDL_Rect from = src;
-    SDL_Texture* drawn = prepare(from, flip == SDL_FLIP_NONE ? &dst : nullptr);
+    const SDL_Rect* size = flip == SDL_FLIP_NONE ? &dst : nullptr;
+    const Source s = pick(size);
+    // An unscaled copy whose pixels the engine can read: the engine's blitter. Full alpha
+    // blends to the source pixel, so an opaque region is copied, flipped or not.
+    soft::Pixels out;
+    soft::Rect clip;
+    if (s.px && s.from.w == dst.w && s.from.h == dst.h && s.from.x >= 0 && s.from.y >= 0 &&
+        s.from.x + s.from.w <= s.w && s.from.y + s.from.h <= s.h && SoftOutput(out, clip)) {
+      soft::Mod mod;
+      if (s.handle == handle) mod = {sc.r, sc.g, sc.b, sc.a};
+      // Read only: the source is never written through this view.
+      const soft::Pixels from{const_cast<uint32_t*>(s.px), s.pitch, s.w, s.h};
+      soft::Blit(out, clip, from, {s.from.x, s.from.y, s.from.w, s.from.h}, dst.x, dst.y,
+                 (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, !opaque, mod);
+      ++(flip == SDL_FLIP_NONE ? stats_.quads : stats_.rotated);
+      return;
+    }
+    SDL_Rect from = s.from;
+    SDL_Texture* drawn = apply(s, size);
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -1041,6 +1082,17 @@ void Renderer::PresentDamage() {
   SDL_RenderPresent(sdl_);
 }
 
+bool Renderer::SoftOutput(soft::Pixels& px, soft::Rect& clip) {
+  if (!software_ || !softBlits_ || !targets_.empty()) return false;
+  SDL_Surface* out = headless_ ? surface_ : SDL_GetWindowSurface(window_);
+  if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(out)) return false;
+  // SDL's queued draws land first: the pixels are written in order.
+  SDL_RenderFlush(sdl_);
+  px = {static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
+  clip = clipOn_ ? soft::Rect{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h} : soft::Rect{0, 0, out->w, out->h};
+  return true;
+}
+
 bool Renderer::SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10,
                                  SDL_FPoint p01, SDL_Color mod) {
   if (!software_ || !softQuads_ || !targets_.empty()) return false;
@@ -1083,7 +1135,8 @@ void Renderer::SetBandWorkers(int workers) {
 
 // ---- tint cache ----------------------------------------------------------------------------
 
-SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h) {
+SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h,
+                              const uint32_t** px, int* pitch) {
   const TintKey key{tex.get(), src.x, src.y, src.w, src.h, w, h, PackRgba(c)};
   if (auto it = tintIndex_.find(key); it != tintIndex_.end()) {
     TintList::iterator e = it->second;
@@ -1091,6 +1144,7 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
     if (!e->source.owner_before(tex) && !tex.owner_before(e->source) && !e->source.expired()) {
       if (e != tintLru_.begin()) tintLru_.splice(tintLru_.begin(), tintLru_, e);
       ++stats_.tintHits;
+      if (px) *px = e->px, *pitch = e->pitch;
       return e->tinted;
     }
     SDL_DestroyTexture(e->tinted);
@@ -1109,10 +1163,13 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
     seen->second = frame_;
     return nullptr;
   }
-  SDL_Texture* t = BuildTinted(tex->Handle(), src, w, h, key.rgba);
+  const uint32_t* pixels = nullptr;
+  int rowPixels = 0;
+  SDL_Texture* t = BuildTinted(tex->Handle(), src, w, h, key.rgba, &pixels, &rowPixels);
   tintSeen_.erase(seen);
   if (!t) return nullptr;
-  tintLru_.push_front(TintEntry{key, tex, t, bytes});
+  if (px) *px = pixels, *pitch = rowPixels;
+  tintLru_.push_front(TintEntry{key, tex, t, bytes, pixels, rowPixels});
   tintIndex_[key] = tintLru_.begin();
   tintBytes_ += bytes;
   ++stats_.tintBuilds;
@@ -1120,7 +1177,8 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
   return t;
 }
 
-SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba) {
+SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba,
+                                   const uint32_t** px, int* pitch) {
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(src, &format, nullptr, nullptr, nullptr);
   if (SDL_ISPIXELFORMAT_FOURCC(format)) format = SDL_PIXELFORMAT_ARGB8888;
@@ -1147,6 +1205,24 @@ SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, int
   SDL_SetTextureBlendMode(src, blend0);
   SDL_SetTextureColorMod(src, r0, g0, b0);
   SDL_SetTextureAlphaMod(src, a0);
+  // On the software renderer the copy moves into a streaming texture, whose pixels the
+  // engine's blitter reads; the read-back is a plain copy of the same pixels.
+  if (software_ && format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_Texture* streaming = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STREAMING, w, h)) {
+      void* pixels = nullptr;
+      int bytesPerRow = 0;
+      if (SDL_LockTexture(streaming, nullptr, &pixels, &bytesPerRow) == 0 &&
+          SDL_RenderReadPixels(sdl_, nullptr, format, pixels, bytesPerRow) == 0) {
+        SDL_UnlockTexture(streaming);
+        SDL_DestroyTexture(t);
+        t = streaming;
+        *px = static_cast<const uint32_t*>(pixels);
+        *pitch = bytesPerRow / 4;
+      } else {
+        SDL_DestroyTexture(streaming);
+      }
+    }
+  }
   SDL_SetRenderTarget(sdl_, previous);
   // Switching targets resets SDL's clip rectangle.
   currentClip_ = -2;
@@ -1228,6 +1304,8 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   const bool scanned = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   const bool opaque = scanned && OpaqueRuns(surface, runs);
   SDL_Texture* t = nullptr;
+  const uint32_t* softPixels = nullptr;
+  int softPitch = 0;
   if (software_ && scanned) {
     // Streaming, so the turned and sheared quads can read its pixels (for SDL's software
     // renderer that is the same surface either way).
@@ -1237,6 +1315,15 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
       t = nullptr;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (t) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(t);
+        softPixels = static_cast<const uint32_t*>(pixels);
+        softPitch = pitch / 4;
+      }
+    }
   }
   if (!t) t = SDL_CreateTextureFromSurface(sdl_, surface);
   if (converted) SDL_FreeSurface(converted);
@@ -1248,6 +1335,7 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   TexturePtr tex = AdoptTexture(t, std::move(name));
   tex->SetOpaque(opaque);
   tex->SetFixedPixels(true);
+  tex->SetSoftPixels(softPixels, softPitch);
   if (!opaque && scanned) tex->SetOpaqueRuns(std::move(runs));
   return tex;
 }

@@ -25,6 +25,11 @@
 
 namespace engine {
 
+namespace soft {
+struct Pixels;
+struct Rect;
+}  // namespace soft
+
 class RenderTarget;
 class DrawReplay;
 
@@ -112,6 +117,9 @@ class Renderer {
   // everything on the caller. The software output starts with one a core, up to three.
   void SetBandWorkers(int workers);
   int BandWorkers() const { return bands_ ? bands_->Width() - 1 : 0; }
+  // Unscaled plain copies and solid rectangles on the software output through the engine's
+  // own blitter (soft::Blit, soft::Fill) instead of SDL's. On by default.
+  void SetSoftBlits(bool on) { softBlits_ = on; }
   bool Incremental() const { return incremental_; }
   // The next output frame is drawn whole (the window's picture was lost, or something drew
   // into the output outside the frame's list).
@@ -195,6 +203,8 @@ class Renderer {
     std::weak_ptr<Texture> source;
     SDL_Texture* tinted = nullptr;
     size_t bytes = 0;
+    const uint32_t* px = nullptr;  // its pixels, where readable (software renderer)
+    int pitch = 0;                 // in pixels
   };
   using TintList = std::list<TintEntry>;
 
@@ -205,9 +215,12 @@ class Renderer {
   SDL_FPoint ToPixel(Vec2 layout) const;
   void DrawQuad(const DrawCommand& c);
   void DrawMesh(const DrawList& list, const DrawCommand& c);
-  // A pre-tinted copy for this draw, or null (then the caller modulates).
-  SDL_Texture* Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h);
-  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba);
+  // A pre-tinted copy for this draw, or null (then the caller modulates); `px`, when given,
+  // gets the copy's pixels where the engine can read them (else null).
+  SDL_Texture* Tinted(const TexturePtr& tex, const SDL_Rect& src, const Color& c, int w, int h,
+                      const uint32_t** px = nullptr, int* pitch = nullptr);
+  SDL_Texture* BuildTinted(SDL_Texture* src, const SDL_Rect& region, int w, int h, uint32_t rgba,
+                           const uint32_t** px, int* pitch);
   void TrimTintCache();
   SDL_Texture* CurrentTarget() const;
   bool ReadRgba(std::vector<uint8_t>& px, int& w, int& h);
@@ -228,6 +241,10 @@ class Renderer {
   // (nothing drawn) where that path does not apply.
   bool SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10, SDL_FPoint p01,
                          SDL_Color mod);
+  // The software output's pixels and the clip of the draw being issued, with SDL's queued
+  // draws flushed so the engine's writes land after them; false where the engine's own
+  // rasterisers do not apply (a render target, another output format).
+  bool SoftOutput(soft::Pixels& out, soft::Rect& clip);
   void SubmitIncremental(DrawList& list);
   void DrawCommands(const DrawList& list, const SDL_Rect* within);
   void ResolvePendingClear();
@@ -296,6 +313,7 @@ class Renderer {
   SDL_Rect clipRect_{};
   std::unique_ptr<ParallelFor> bands_;
   bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
+  bool softBlits_ = true;
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::soft {
 
 namespace {
@@ -34,11 +38,49 @@ inline void Blend(uint32_t& d, uint32_t s, uint32_t mr, uint32_t mg, uint32_t mb
   d = 0xFF000000u | ((sr + Div255(inv * dr)) << 16) | ((sg + Div255(inv * dg)) << 8) | (sb + Div255(inv * db));
 }
 
+// floor(a / b) for b > 0.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Narrows [lo, hi) to the steps k with 0 <= start + k * step < limit.
+inline void Inside(int64_t start, int64_t step, int64_t limit, int64_t& lo, int64_t& hi) {
+  if (step > 0) {
+    lo = std::max(lo, -FloorDiv(start, step));
+    hi = std::min(hi, -FloorDiv(start - limit, step));
+  } else if (step < 0) {
+    lo = std::max(lo, FloorDiv(start - limit, -step) + 1);
+    hi = std::min(hi, FloorDiv(start, -step) + 1);
+  } else if (start < 0 || start >= limit) {
+    hi = lo;
+  }
+}
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, exact for x <= 255 * 255.
+inline __m128i Div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels (as 16-bit lanes) of Blend's arithmetic: modulated, then premultiplied and
+// blended; full alpha gives the modulated source, since x * 255 / 255 is x.
+template <bool Modulate>
+inline __m128i BlendHalf(__m128i s, __m128i d, __m128i mod) {
+  if constexpr (Modulate) s = Div255x8(_mm_mullo_epi16(s, mod));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i inv = _mm_xor_si128(a, _mm_set1_epi16(0xFF));
+  return _mm_add_epi16(Div255x8(_mm_mullo_epi16(s, a)), Div255x8(_mm_mullo_epi16(d, inv)));
+}
+#endif
+
 template <bool Modulate>
 void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1, const Pixels& src, const Rect& region,
           Point p00,
           float iux, float iuy, float ivx, float ivy, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
   const float W = float(region.w), H = float(region.h);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mod = _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg),
+                                    short(mb));
+#endif
   for (int y = y0; y < y1; ++y) {
     // The source position (in region pixels) of this row's pixel centres: u = u0 + x * iux.
     // Sampled a pixel on from the top-left corner rather than at the pixel's centre: measured
@@ -46,7 +88,8 @@ void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1,
     // SDL puts them most often (about 3 % of the pixels still differ, along the outline).
     const float py = float(y) + kSampleAt - p00.y;
     const float u0 = (kSampleAt - p00.x) * iux + py * iuy, v0 = (kSampleAt - p00.x) * ivx + py * ivy;
-    // The x range where 0 <= u < W and 0 <= v < H, widened a pixel; each pixel is checked.
+    // The x range where 0 <= u < W and 0 <= v < H, widened a pixel; the exact span is found
+    // below in the fixed-point steps the pixels use.
     // Found without the clip, and stepped to it in whole steps: a pixel gets the same source
     // position under any clip, so a picture redrawn in parts matches one drawn whole.
     float lo = float(bx0), hi = float(bx1);
@@ -67,18 +110,42 @@ void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1,
     const int xs = std::max(fs, cx0), xe = std::min(static_cast<int>(hi), cx1);
     if (xe <= xs) continue;
     uint32_t* out = dst.px + size_t(y) * size_t(dst.pitch);
-    // 16.16 fixed point: a negative position wraps to a huge unsigned one, so one unsigned
-    // compare per axis tells inside from outside.
+    // 16.16 fixed point from the span's first pixel.
     const int32_t dU = static_cast<int32_t>(Round(iux * 65536.0f));
     const int32_t dV = static_cast<int32_t>(Round(ivx * 65536.0f));
-    int32_t U = static_cast<int32_t>(Round((u0 + float(fs) * iux) * 65536.0f) + int64_t(xs - fs) * dU);
-    int32_t V = static_cast<int32_t>(Round((v0 + float(fs) * ivx) * 65536.0f) + int64_t(xs - fs) * dV);
-    const uint32_t maxU = uint32_t(region.w) << 16, maxV = uint32_t(region.h) << 16;
+    const int32_t U0 = static_cast<int32_t>(Round((u0 + float(fs) * iux) * 65536.0f) + int64_t(xs - fs) * dU);
+    const int32_t V0 = static_cast<int32_t>(Round((v0 + float(fs) * ivx) * 65536.0f) + int64_t(xs - fs) * dV);
+    // The pixels whose position falls inside the region, exactly: the loop needs no test.
+    int64_t k0 = 0, k1 = xe - xs;
+    Inside(U0, dU, int64_t(region.w) << 16, k0, k1);
+    Inside(V0, dV, int64_t(region.h) << 16, k0, k1);
+    if (k1 <= k0) continue;
+    uint32_t U = uint32_t(int64_t(U0) + k0 * dU), V = uint32_t(int64_t(V0) + k0 * dV);
     const uint32_t* base = src.px + size_t(region.y) * size_t(src.pitch) + size_t(region.x);
     const size_t pitch = size_t(src.pitch);
-    for (int x = xs; x < xe; ++x, U += dU, V += dV) {
-      if (uint32_t(U) >= maxU || uint32_t(V) >= maxV) continue;
-      const uint32_t s = base[size_t(uint32_t(V) >> 16) * pitch + (uint32_t(U) >> 16)];
+    int x = xs + int(k0);
+    const int end = xs + int(k1);
+#if defined(__SSE2__)
+    for (; x + 4 <= end; x += 4) {
+      uint32_t p[4];
+      for (int i = 0; i < 4; ++i, U += uint32_t(dU), V += uint32_t(dV)) p[i] = base[size_t(V >> 16) * pitch + (U >> 16)];
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Pixels whose (modulated) alpha is 0.
+      const __m128i clear =
+          Modulate ? _mm_cmplt_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), _mm_set1_epi32(int(ma))), _mm_set1_epi32(255))
+                   : _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+      __m128i* o = reinterpret_cast<__m128i*>(out + x);
+      const __m128i d = _mm_loadu_si128(o);
+      __m128i r = _mm_packus_epi16(BlendHalf<Modulate>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod),
+                                   BlendHalf<Modulate>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod));
+      r = _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000u)));
+      // A pixel whose source is fully transparent stays as it was.
+      _mm_storeu_si128(o, _mm_or_si128(_mm_andnot_si128(clear, r), _mm_and_si128(clear, d)));
+    }
+#endif
+    for (; x < end; ++x, U += uint32_t(dU), V += uint32_t(dV)) {
+      const uint32_t s = base[size_t(V >> 16) * pitch + (U >> 16)];
       if ((s >> 24) == 0) continue;
       Blend<Modulate>(out[x], s, mr, mg, mb, ma);
     }

@@ -25,6 +25,9 @@ void Texture::TakePixelsFrom(Texture& from) {
   hasOwner_ = from.hasOwner_;
   opaque_ = from.opaque_;
   fixed_ = from.fixed_;
+  softPx_ = from.softPx_;
+  softPitch_ = from.softPitch_;
+  from.softPx_ = nullptr;
   runs_ = std::move(from.runs_);
   regions_.clear();
   serial_ = NextSerial();

@@ -62,6 +62,15 @@ class Texture {
   }
   // Whether the region (texture pixels, y down) has no transparent pixel; false when unsure.
   bool RegionOpaque(int x, int y, int w, int h) const;
+  // The pixels of a streaming texture on the software renderer (ARGB8888, pitch in pixels),
+  // read without a lock: there the lock only hands out the texture's own surface, whose place
+  // never changes. Null for any other texture.
+  const uint32_t* SoftPixels() const { return softPx_; }
+  int SoftPitch() const { return softPitch_; }
+  void SetSoftPixels(const uint32_t* px, int pitch) {
+    softPx_ = px;
+    softPitch_ = pitch;
+  }
   // Ties the handle to its renderer's lifetime: once the renderer is gone (which frees every
   // texture it made), dropping a leftover Texture no longer touches SDL.
   void SetOwner(std::weak_ptr<const void> renderer) {
@@ -81,6 +90,8 @@ class Texture {
   bool hasOwner_ = false;
   bool opaque_ = false;
   bool fixed_ = false;
+  const uint32_t* softPx_ = nullptr;
+  int softPitch_ = 0;
   std::vector<std::pair<int, int>> runs_;
   mutable std::unordered_map<uint64_t, bool> regions_;  // answers so far, by packed region
 };
