@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/render/DrawReplay.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SoftTriangles.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
 
@@ -18,7 +20,15 @@ namespace engine {
 namespace {
 
 
-SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+// Color::ToByte without the library call: clamped (NaN to 0), then rounded half up, which for
+// these non-negative values is what lround gives (x - trunc(x) is exact below 256).
+inline uint8_t Byte(float v) {
+  const float x = (v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f;
+  const int i = static_cast<int>(x);
+  return static_cast<uint8_t>(i + (x - float(i) >= 0.5f ? 1 : 0));
+}
+
+inline SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 uint32_t PackRgba(const Color& c) {
   return (uint32_t(c.A8()) << 24) | (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | uint32_t(c.B8());
@@ -592,15 +602,21 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
       return;
     }
   }
-  scratch_.resize(c.vertexCount);
-  const DrawVertex* src = list.vertices.data() + c.firstVertex;
-  const Color& k = c.color;
-  for (uint32_t i = 0; i < c.vertexCount; ++i) {
-    const DrawVertex& d = src[i];
-    scratch_[i] = {ToPixel(d.pos), ToSdl(d.color * k), {d.uv.x, d.uv.y}};
-  }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
   if (c.texture && !handle) return;  // its pixels are not there yet
+  scratch_.resize(c.vertexCount);
+  const DrawVertex* src = list.vertices.data() + c.firstVertex;
+  // The view and the command's colour read once; a white command (most) multiplies nothing.
+  const float hx = view_.pw * 0.5f, hy = view_.ph * 0.5f, cx = view_.centre.x, cy = view_.centre.y, ppu = view_.ppu;
+  const Color& k = c.color;
+  const bool white = k.r == 1 && k.g == 1 && k.b == 1 && k.a == 1;
+  SDL_Vertex* out = scratch_.data();
+  for (uint32_t i = 0; i < c.vertexCount; ++i) {
+    const DrawVertex& d = src[i];
+    out[i].position = {hx + (d.pos.x - cx) * ppu, hy - (d.pos.y - cy) * ppu};  // ToPixel's arithmetic
+    out[i].color = ToSdl(white ? d.color : d.color * k);
+    out[i].tex_coord = {d.uv.x, d.uv.y};
+  }
   int count = static_cast<int>(c.indexCount);
   if (within_ && issue_ && c.indexCount > 6) {
     // Redrawing one damage rectangle: only the triangles that reach it.
@@ -608,11 +624,12 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     const float rx0 = float(within_->x) - 1, ry0 = float(within_->y) - 1;
     const float rx1 = float(within_->x + within_->w) + 1, ry1 = float(within_->y + within_->h) + 1;
     for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
-      const SDL_FPoint& a = scratch_[size_t(idx[t])].position;
-      const SDL_FPoint& b = scratch_[size_t(idx[t + 1])].position;
-      const SDL_FPoint& d = scratch_[size_t(idx[t + 2])].position;
-      if (std::max({a.x, b.x, d.x}) < rx0 || std::min({a.x, b.x, d.x}) > rx1 || std::max({a.y, b.y, d.y}) < ry0 ||
-          std::min({a.y, b.y, d.y}) > ry1)
+      const SDL_FPoint& a = out[idx[t]].position;
+      const SDL_FPoint& b = out[idx[t + 1]].position;
+      const SDL_FPoint& d = out[idx[t + 2]].position;
+      // All three corners beyond one side: the triangle misses the rectangle.
+      if ((a.x < rx0 && b.x < rx0 && d.x < rx0) || (a.x > rx1 && b.x > rx1 && d.x > rx1) ||
+          (a.y < ry0 && b.y < ry0 && d.y < ry0) || (a.y > ry1 && b.y > ry1 && d.y > ry1))
         continue;
       culled_.insert(culled_.end(), idx + t, idx + t + 3);
     }
@@ -624,13 +641,70 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
                          static_cast<int>(c.indexCount));
   if (!issue_) return;
+  ++stats_.geometry;
+  if (SoftMesh(handle, idx, count)) return;
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
     if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx, count);
-  ++stats_.geometry;
+}
+
+bool Renderer::SoftMesh(SDL_Texture* handle, const int* idx, int count) {
+  static_assert(sizeof(soft::Vertex) == sizeof(SDL_Vertex) && offsetof(soft::Vertex, r) == offsetof(SDL_Vertex, color) &&
+                offsetof(soft::Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+  if (!software_ || !softTriangles_ || !targets_.empty()) return false;
+  SDL_Surface* out = headless_ ? surface_ : SDL_GetWindowSurface(window_);
+  if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(out)) return false;
+  int tw = 0, th = 0;
+  if (handle) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(handle, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+      return false;
+    // SDL refuses a textured mesh with any coordinate off the texture and draws none of it.
+    for (const SDL_Vertex& v : scratch_)
+      if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1)) return true;
+  }
+  const soft::Vertex* verts = reinterpret_cast<const soft::Vertex*>(scratch_.data());
+  const soft::Pixels dst{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
+  const soft::Rect clip = clipOn_ ? soft::Rect{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h}
+                                  : soft::Rect{0, 0, out->w, out->h};
+  bool queued = true;  // SDL may hold draws that land before these pixels
+  auto drawHeld = [&] {
+    if (softIdx_.empty()) return;
+    if (queued) SDL_RenderFlush(sdl_);
+    queued = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) {
+      softIdx_.clear();
+      return;
+    }
+    const soft::Pixels from{static_cast<uint32_t*>(pixels), pitch / 4, tw, th};
+    soft::DrawTriangles(dst, clip, handle ? &from : nullptr, verts, softIdx_.data(), static_cast<int>(softIdx_.size()));
+    if (handle) SDL_UnlockTexture(handle);
+    softIdx_.clear();
+  };
+  softIdx_.clear();
+  soft::WalkAsSdl(
+      verts, idx, count,
+      [&](int i) {
+        // SDL draws this pair as an upright copy or fill: left to it, in order.
+        drawHeld();
+        if (handle) {
+          SDL_SetTextureColorMod(handle, 255, 255, 255);
+          SDL_SetTextureAlphaMod(handle, 255);
+          UseBlend(handle, SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(scratch_.size()), idx + i, 6);
+        queued = true;
+      },
+      [&](int i) { softIdx_.insert(softIdx_.end(), idx + i, idx + i + 3); });
+  drawHeld();
+  return true;
 }
 
 // ---- incremental output --------------------------------------------------------------------

@@ -104,6 +104,9 @@ class Renderer {
   // Turned and sheared quads on the software output through the engine's own span filler
   // (soft::DrawQuad) instead of SDL's turned copies and triangles. On by default.
   void SetSoftQuads(bool on) { softQuads_ = on; }
+  // Meshes on the software output through the engine's own triangle filler (soft::DrawTriangles),
+  // which draws SDL's pixels without its per-pixel divisions. On by default.
+  void SetSoftTriangles(bool on) { softTriangles_ = on; }
   bool Incremental() const { return incremental_; }
   // The next output frame is drawn whole (the window's picture was lost, or something drew
   // into the output outside the frame's list).
@@ -220,6 +223,9 @@ class Renderer {
   // (nothing drawn) where that path does not apply.
   bool SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10, SDL_FPoint p01,
                          SDL_Color mod);
+  // The mesh in scratch_ (these indices) drawn by soft::DrawTriangles into the software output;
+  // false (nothing drawn) where that path does not apply.
+  bool SoftMesh(SDL_Texture* handle, const int* idx, int count);
   void SubmitIncremental(DrawList& list);
   void DrawCommands(const DrawList& list, const SDL_Rect* within);
   void ResolvePendingClear();
@@ -287,6 +293,8 @@ class Renderer {
   bool clipOn_ = false;  // the clip of the draw being issued
   SDL_Rect clipRect_{};
   bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
+  bool softTriangles_ = true;
+  std::vector<int> softIdx_;  // the triangles of a mesh the filler draws, between SDL's rectangles
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;
