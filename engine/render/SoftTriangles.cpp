@@ -46,45 +46,26 @@ inline int64_t CeilDiv(int64_t n, int64_t d) {  // d > 0
   return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
-// N / area rounded down, N stepping by a constant: the quotient and remainder are carried, so
-// each pixel gets exactly the value SDL divides out for it.
-struct Stepper {
-  int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
-  void Start(int64_t n, int64_t step, int64_t area) {
-    d = area;
-    q = FloorDiv(n, area);
-    r = n - q * area;
-    dq = FloorDiv(step, area);
-    dr = step - dq * area;
-  }
-  void Next() {
-    q += dq;
-    r += dr;
-    if (r >= d) r -= d, ++q;
-  }
-};
-
-// A value interpolated over the triangle: its numerator at the first pixel centre of the
-// rectangle, and its steps along x and y.
+// A value interpolated over the triangle, N / area rounded down with N linear in the pixel:
+// N at the rectangle's first pixel centre, its steps along x and y, and the x step split into
+// quotient and remainder, so a row carries both and each pixel gets exactly SDL's value.
 struct Linear {
   int64_t row = 0, dx = 0, dy = 0;
+  int64_t dq = 0, dr = 0;
 };
 
 inline uint32_t Div255(uint32_t v) { return v / 255u; }
 
-// One texel modulated and blended as SDL's triangle blitter does.
-inline void BlendTexel(uint32_t& d, uint32_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+// One texel modulated and blended as SDL's triangle blitter does. Written without branches:
+// at alpha 0 the formula gives the destination back and at 255 the texel, as SDL's do.
+inline uint32_t BlendTexel(uint32_t d, uint32_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
   const uint32_t sa = Div255((s >> 24) * ma);
-  if (sa == 0) return;
-  uint32_t sr = Div255(((s >> 16) & 0xFF) * mr), sg = Div255(((s >> 8) & 0xFF) * mg), sb = Div255((s & 0xFF) * mb);
-  if (sa == 255) {
-    d = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
-    return;
-  }
-  sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
+  const uint32_t sr = Div255(Div255(((s >> 16) & 0xFF) * mr) * sa);
+  const uint32_t sg = Div255(Div255(((s >> 8) & 0xFF) * mg) * sa);
+  const uint32_t sb = Div255(Div255((s & 0xFF) * mb) * sa);
   const uint32_t inv = 255 - sa;
-  d = 0xFF000000u | ((sr + Div255(inv * ((d >> 16) & 0xFF))) << 16) | ((sg + Div255(inv * ((d >> 8) & 0xFF))) << 8) |
-      (sb + Div255(inv * (d & 0xFF)));
+  return 0xFF000000u | ((sr + Div255(inv * ((d >> 16) & 0xFF))) << 16) | ((sg + Div255(inv * ((d >> 8) & 0xFF))) << 8) |
+         (sb + Div255(inv * (d & 0xFF)));
 }
 
 // One colour over one pixel as SDL's surface blend does (the untextured triangle is filled
@@ -136,8 +117,8 @@ void Rows(const Pixels& dst, const Pixels* src, int x0, int y0, int w, int h, in
   constexpr int kFirstColour = kTextured ? 2 : 0;
   constexpr int kCount = (kTextured ? 2 : 0) + (kShaded ? 4 : 0);
   const uint32_t* texels = kTextured ? src->px : nullptr;
-  const size_t texPitch = kTextured ? size_t(src->pitch) : 0;
-  Stepper s[kCount > 0 ? kCount : 1];
+  const int64_t texPitch = kTextured ? src->pitch : 0;
+  const size_t pitch = size_t(dst.pitch);
   for (int j = 0; j < h; ++j) {
     int64_t lo = 0, hi = w;
     bool empty = false;
@@ -148,24 +129,42 @@ void Rows(const Pixels& dst, const Pixels* src, int x0, int y0, int w, int h, in
       else if (a < 0) empty = true;
     }
     if (!empty && lo < hi) {
-      uint32_t* out = dst.px + size_t(y0 + j) * size_t(dst.pitch) + size_t(x0);
-      for (int k = 0; k < kCount; ++k) s[k].Start(q[k].row + lo * q[k].dx, q[k].dx, area);
+      uint32_t* out = dst.px + size_t(y0 + j) * pitch + size_t(x0);
+      // The rows below are most likely the triangle's too: asked for while this one is drawn
+      // (a cleared picture is often not in the cache: SDL clears with streaming stores).
+      if (j + 2 < h)
+        for (int64_t x = lo; x < hi + 16; x += 16) __builtin_prefetch(out + 2 * pitch + x, 1);
       if constexpr (M == Mode::SolidFlat) {
         FillSpan(out + lo, int(hi - lo), flat[0], flat[1], flat[2], flat[3]);
       } else {
-        for (int64_t x = lo; x < hi; ++x) {
-          uint32_t mr = flat[0], mg = flat[1], mb = flat[2], ma = flat[3];
-          if constexpr (kShaded) {
-            mr = uint32_t(s[kFirstColour].q), mg = uint32_t(s[kFirstColour + 1].q);
-            mb = uint32_t(s[kFirstColour + 2].q), ma = uint32_t(s[kFirstColour + 3].q);
+        // The values at the span's first pixel; kept in locals so they stay in registers.
+        int64_t Q[kCount], R[kCount];
+        for (int k = 0; k < kCount; ++k) {
+          const int64_t n = q[k].row + lo * q[k].dx;
+          Q[k] = FloorDiv(n, area);
+          R[k] = n - Q[k] * area;
+        }
+        if constexpr (M == Mode::TexturedFlat) {
+          int64_t u = Q[0], ur = R[0], v = Q[1], vr = R[1];
+          const int64_t udq = q[0].dq, udr = q[0].dr, vdq = q[1].dq, vdr = q[1].dr;
+          const uint32_t mr = flat[0], mg = flat[1], mb = flat[2], ma = flat[3];
+          for (int64_t x = lo; x < hi; ++x) {
+            out[x] = BlendTexel(out[x], texels[v * texPitch + u], mr, mg, mb, ma);
+            u += udq, ur += udr, v += vdq, vr += vdr;
+            if (ur >= area) ur -= area, ++u;
+            if (vr >= area) vr -= area, ++v;
           }
-          if constexpr (kTextured) {
-            const uint32_t texel = texels[size_t(s[1].q) * texPitch + size_t(s[0].q)];
-            BlendTexel(out[x], texel, mr, mg, mb, ma);
-          } else {
-            BlendColour(out[x], mr, mg, mb, ma);
+        } else {
+          for (int64_t x = lo; x < hi; ++x) {
+            const uint32_t mr = uint32_t(Q[kFirstColour]), mg = uint32_t(Q[kFirstColour + 1]);
+            const uint32_t mb = uint32_t(Q[kFirstColour + 2]), ma = uint32_t(Q[kFirstColour + 3]);
+            if constexpr (kTextured) out[x] = BlendTexel(out[x], texels[Q[1] * texPitch + Q[0]], mr, mg, mb, ma);
+            else BlendColour(out[x], mr, mg, mb, ma);
+            for (int k = 0; k < kCount; ++k) {
+              Q[k] += q[k].dq, R[k] += q[k].dr;
+              if (R[k] >= area) R[k] -= area, ++Q[k];
+            }
           }
-          for (int k = 0; k < kCount; ++k) s[k].Next();
         }
       }
     }
@@ -212,6 +211,8 @@ void DrawOne(const Pixels& dst, const Rect& clip, const Pixels* src, const Verte
     q[n].row = row[0] * c0 + row[1] * c1 + row[2] * c2;
     q[n].dx = xs[0] * c0 + xs[1] * c1 + xs[2] * c2;
     q[n].dy = ys[0] * c0 + ys[1] * c1 + ys[2] * c2;
+    q[n].dq = FloorDiv(q[n].dx, area);
+    q[n].dr = q[n].dx - q[n].dq * area;
     ++n;
   };
   const Vertex* vs[3] = {&v0, &v1, &v2};
