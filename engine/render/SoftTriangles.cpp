@@ -68,6 +68,25 @@ inline uint32_t BlendTexel(uint32_t d, uint32_t s, uint32_t mr, uint32_t mg, uin
          (sb + Div255(inv * (d & 0xFF)));
 }
 
+#if defined(__SSE2__)
+// x / 255 for 16-bit lanes, exact for every x below 65536.
+inline __m128i Div255x8(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(int16_t(0x8081))), 7); }
+
+// BlendTexel for two pixels (the low 64 bits of d and of t), the same products and divisions
+// in 16-bit lanes.
+inline __m128i BlendTexels2(__m128i d, __m128i t, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128();
+  // [b0 g0 r0 a0 b1 g1 r1 a1], each texel's bytes widened.
+  const __m128i s = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), mod));
+  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i p = Div255x8(_mm_mullo_epi16(s, sa));
+  const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+  const __m128i dd = _mm_unpacklo_epi8(d, zero);
+  const __m128i out = _mm_add_epi16(p, Div255x8(_mm_mullo_epi16(dd, inv)));
+  return _mm_or_si128(_mm_packus_epi16(out, zero), _mm_set1_epi32(int(0xFF000000u)));
+}
+#endif
+
 // One colour over one pixel as SDL's surface blend does (the untextured triangle is filled
 // into a scratch surface first, then blended by its 32-bit alpha blitter, which divides by 256).
 inline void BlendColour(uint32_t& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -148,12 +167,25 @@ void Rows(const Pixels& dst, const Pixels* src, int x0, int y0, int w, int h, in
           int64_t u = Q[0], ur = R[0], v = Q[1], vr = R[1];
           const int64_t udq = q[0].dq, udr = q[0].dr, vdq = q[1].dq, vdr = q[1].dr;
           const uint32_t mr = flat[0], mg = flat[1], mb = flat[2], ma = flat[3];
-          for (int64_t x = lo; x < hi; ++x) {
-            out[x] = BlendTexel(out[x], texels[v * texPitch + u], mr, mg, mb, ma);
+          auto texel = [&] {
+            const uint32_t t = texels[v * texPitch + u];
             u += udq, ur += udr, v += vdq, vr += vdr;
             if (ur >= area) ur -= area, ++u;
             if (vr >= area) vr -= area, ++v;
+            return t;
+          };
+          int64_t x = lo;
+#if defined(__SSE2__)
+          const __m128i mod = _mm_setr_epi16(int16_t(mb), int16_t(mg), int16_t(mr), int16_t(ma), int16_t(mb),
+                                             int16_t(mg), int16_t(mr), int16_t(ma));
+          for (; x + 2 <= hi; x += 2) {
+            const uint32_t t0 = texel(), t1 = texel();
+            const __m128i t = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t0)), _mm_cvtsi32_si128(int(t1)));
+            const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + x));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), BlendTexels2(d, t, mod));
           }
+#endif
+          for (; x < hi; ++x) out[x] = BlendTexel(out[x], texel(), mr, mg, mb, ma);
         } else {
           for (int64_t x = lo; x < hi; ++x) {
             const uint32_t mr = uint32_t(Q[kFirstColour]), mg = uint32_t(Q[kFirstColour + 1]);
