@@ -223,9 +223,9 @@ class Renderer {
   // (nothing drawn) where that path does not apply.
   bool SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_FPoint p00, SDL_FPoint p10, SDL_FPoint p01,
                          SDL_Color mod);
-  // The mesh in scratch_ (these indices) drawn by soft::DrawTriangles into the software output;
-  // false (nothing drawn) where that path does not apply.
-  bool SoftMesh(SDL_Texture* handle, const int* idx, int count);
+  // A mesh (its pixel-space vertices, these indices) drawn by soft::DrawTriangles into the
+  // software output; false (nothing drawn) where that path does not apply.
+  bool SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vcount, const int* idx, int count);
   void SubmitIncremental(DrawList& list);
   void DrawCommands(const DrawList& list, const SDL_Rect* within);
   void ResolvePendingClear();
@@ -249,7 +249,12 @@ class Renderer {
   std::vector<Pushed> targets_;
   int currentClip_ = -2;  // -2: unknown, -1: none
   bool clipEmpty_ = false;
-  std::vector<SDL_Vertex> scratch_;
+  // This Submit's meshes in pixels, at their places in the list, per command what is ready.
+  static constexpr uint8_t kMeshVertices = 1, kMeshBoxes = 2, kMeshBad = 0xFF;
+  std::vector<SDL_Vertex> meshVerts_;
+  std::vector<SDL_FRect> triBoxes_;  // per triangle of the list's indices
+  std::vector<uint8_t> meshReady_;
+  uint8_t scratchReady_ = 0;
   std::vector<int> culled_;  // a mesh's indices that reach the damage rectangle drawn
   RenderStats stats_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

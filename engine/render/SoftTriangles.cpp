@@ -170,8 +170,10 @@ void Rows(const Pixels& dst, const Pixels* src, int x0, int y0, int w, int h, in
           auto texel = [&] {
             const uint32_t t = texels[v * texPitch + u];
             u += udq, ur += udr, v += vdq, vr += vdr;
-            if (ur >= area) ur -= area, ++u;
-            if (vr >= area) vr -= area, ++v;
+            // The carries as masks: where they fall has no pattern a branch could learn.
+            const int64_t cu = -int64_t(ur >= area), cv = -int64_t(vr >= area);
+            ur -= area & cu, u -= cu;
+            vr -= area & cv, v -= cv;
             return t;
           };
           int64_t x = lo;
@@ -194,7 +196,8 @@ void Rows(const Pixels& dst, const Pixels* src, int x0, int y0, int w, int h, in
             else BlendColour(out[x], mr, mg, mb, ma);
             for (int k = 0; k < kCount; ++k) {
               Q[k] += q[k].dq, R[k] += q[k].dr;
-              if (R[k] >= area) R[k] -= area, ++Q[k];
+              const int64_t carry = -int64_t(R[k] >= area);
+              R[k] -= area & carry, Q[k] -= carry;
             }
           }
         }
