@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/render/SoftBands.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SoftTriangles.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
 
@@ -20,10 +22,18 @@ namespace engine {
 namespace {
 
 
-SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+// Color::ToByte without the library call: clamped (NaN to 0), then rounded half up, which for
+// these non-negative values is what lround gives (x - trunc(x) is exact below 256).
+inline uint8_t Byte(float v) {
+  const float x = (v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f;
+  const int i = static_cast<int>(x);
+  return static_cast<uint8_t>(i + (x - float(i) >= 0.5f ? 1 : 0));
+}
+
+inline SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 uint32_t PackRgba(const Color& c) {
-  return (uint32_t(c.A8()) << 24) | (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | uint32_t(c.B8());
+  return (uint32_t(Byte(c.a)) << 24) | (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | uint32_t(Byte(c.b));
 }
 
 int RoundPx(float v) { return static_cast<int>(std::lround(v)); }
@@ -358,6 +368,7 @@ void Renderer::Submit(DrawList& list) {
   }
   list.Sort();
   boxed_.clear();
+  meshReady_.clear();
   DrawCommands(list, nullptr);
 }
 
@@ -637,52 +648,138 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     log::Warn("renderer: mesh range outside its draw list; skipped");
     return;
   }
-  const int* idx = list.indices.data() + c.firstIndex;
-  for (uint32_t i = 0; i < c.indexCount; ++i) {
-    if (idx[i] < 0 || idx[i] >= static_cast<int>(c.vertexCount)) {
-      log::Warn("renderer: mesh index {} outside its {} vertices; skipped", idx[i], c.vertexCount);
-      return;
-    }
-  }
-  scratch_.resize(c.vertexCount);
-  const DrawVertex* src = list.vertices.data() + c.firstVertex;
-  const Color& k = c.color;
-  for (uint32_t i = 0; i < c.vertexCount; ++i) {
-    const DrawVertex& d = src[i];
-    scratch_[i] = {ToPixel(d.pos), ToSdl(d.color * k), {d.uv.x, d.uv.y}};
-  }
   SDL_Texture* handle = c.texture ? c.texture->Handle() : nullptr;
   if (c.texture && !handle) return;  // its pixels are not there yet
+  // An incremental frame draws a mesh once per damage rectangle it reaches: its vertices are
+  // converted (and its indices checked) once per Submit, kept at the mesh's place in the list.
+  const size_t ci = size_t(&c - list.commands.data());
+  const bool cached = ci < list.commands.size();
+  if (cached && meshReady_.size() != list.commands.size()) meshReady_.assign(list.commands.size(), 0);
+  if (meshVerts_.size() < list.vertices.size()) meshVerts_.resize(list.vertices.size());
+  SDL_Vertex* out = meshVerts_.data() + c.firstVertex;
+  const int* idx = list.indices.data() + c.firstIndex;
+  uint8_t& ready = cached ? meshReady_[ci] : scratchReady_;
+  if (!cached) ready = 0;
+  if (ready == kMeshBad) return;
+  if (!(ready & kMeshVertices)) {
+    for (uint32_t i = 0; i < c.indexCount; ++i) {
+      if (idx[i] < 0 || idx[i] >= static_cast<int>(c.vertexCount)) {
+        log::Warn("renderer: mesh index {} outside its {} vertices; skipped", idx[i], c.vertexCount);
+        ready = kMeshBad;
+        return;
+      }
+    }
+    const DrawVertex* src = list.vertices.data() + c.firstVertex;
+    // The view and the command's colour read once; a white command (most) multiplies nothing.
+    const float hx = view_.pw * 0.5f, hy = view_.ph * 0.5f, cx = view_.centre.x, cy = view_.centre.y, ppu = view_.ppu;
+    const Color& k = c.color;
+    const bool white = k.r == 1 && k.g == 1 && k.b == 1 && k.a == 1;
+    for (uint32_t i = 0; i < c.vertexCount; ++i) {
+      const DrawVertex& d = src[i];
+      out[i].position = {hx + (d.pos.x - cx) * ppu, hy - (d.pos.y - cy) * ppu};  // ToPixel's arithmetic
+      out[i].color = ToSdl(white ? d.color : d.color * k);
+      out[i].tex_coord = {d.uv.x, d.uv.y};
+    }
+    ready |= kMeshVertices;
+  }
   int count = static_cast<int>(c.indexCount);
   if (within_ && issue_ && c.indexCount > 6) {
-    // Redrawing one damage rectangle: only the triangles that reach it.
+    // Redrawing one damage rectangle: only the triangles that reach it, tested by their boxes
+    // (found once per Submit).
+    if (triBoxes_.size() < list.indices.size() / 3 + 1) triBoxes_.resize(list.indices.size() / 3 + 1);
+    SDL_FRect* boxes = triBoxes_.data();  // at (the triangle's first index) / 3
+    if (!(ready & kMeshBoxes)) {
+      for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
+        const SDL_FPoint& a = out[idx[t]].position;
+        const SDL_FPoint& b = out[idx[t + 1]].position;
+        const SDL_FPoint& d = out[idx[t + 2]].position;
+        const float x0 = std::min(a.x, std::min(b.x, d.x)), y0 = std::min(a.y, std::min(b.y, d.y));
+        boxes[(c.firstIndex + t) / 3] = {x0, y0, std::max(a.x, std::max(b.x, d.x)) - x0, std::max(a.y, std::max(b.y, d.y)) - y0};
+      }
+      ready |= kMeshBoxes;
+    }
     culled_.clear();
     const float rx0 = float(within_->x) - 1, ry0 = float(within_->y) - 1;
     const float rx1 = float(within_->x + within_->w) + 1, ry1 = float(within_->y + within_->h) + 1;
     for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
-      const SDL_FPoint& a = scratch_[size_t(idx[t])].position;
-      const SDL_FPoint& b = scratch_[size_t(idx[t + 1])].position;
-      const SDL_FPoint& d = scratch_[size_t(idx[t + 2])].position;
-      if (std::max({a.x, b.x, d.x}) < rx0 || std::min({a.x, b.x, d.x}) > rx1 || std::max({a.y, b.y, d.y}) < ry0 ||
-          std::min({a.y, b.y, d.y}) > ry1)
-        continue;
+      const SDL_FRect& r = boxes[(c.firstIndex + t) / 3];
+      if (r.x + r.w < rx0 || r.x > rx1 || r.y + r.h < ry0 || r.y > ry1) continue;
       culled_.insert(culled_.end(), idx + t, idx + t + 3);
     }
     if (culled_.empty()) return;
     idx = culled_.data();
     count = static_cast<int>(culled_.size());
   }
+  const int vcount = static_cast<int>(c.vertexCount);
   if (Recording())
-    recording_->Geometry(handle ? c.texture : nullptr, scratch_.data(), static_cast<int>(c.vertexCount), idx,
-                         static_cast<int>(c.indexCount));
+    recording_->Geometry(handle ? c.texture : nullptr, out, vcount, idx, static_cast<int>(c.indexCount));
   if (!issue_) return;
+  ++stats_.geometry;
+  if (SoftMesh(handle, out, vcount, idx, count)) return;
   if (handle) {
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
     if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
-  SDL_RenderGeometry(sdl_, handle, scratch_.data(), static_cast<int>(c.vertexCount), idx, count);
-  ++stats_.geometry;
+  SDL_RenderGeometry(sdl_, handle, out, vcount, idx, count);
+}
+
+bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vcount, const int* idx, int count) {
+  static_assert(sizeof(soft::Vertex) == sizeof(SDL_Vertex) && offsetof(soft::Vertex, r) == offsetof(SDL_Vertex, color) &&
+                offsetof(soft::Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+  if (!software_ || !softTriangles_ || !targets_.empty()) return false;
+  SDL_Surface* out = headless_ ? surface_ : SDL_GetWindowSurface(window_);
+  if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(out)) return false;
+  int tw = 0, th = 0;
+  if (handle) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(handle, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+      return false;
+    // SDL refuses a textured mesh with any coordinate off the texture and draws none of it.
+    for (int i = 0; i < vcount; ++i) {
+      const SDL_FPoint& t = vertices[i].tex_coord;
+      if (!(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1)) return true;
+    }
+  }
+  const soft::Vertex* verts = reinterpret_cast<const soft::Vertex*>(vertices);
+  const soft::Pixels dst{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
+  const soft::Rect clip = clipOn_ ? soft::Rect{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h}
+                                  : soft::Rect{0, 0, out->w, out->h};
+  bool queued = true;  // SDL may hold draws that land before these pixels
+  auto drawHeld = [&] {
+    if (softIdx_.empty()) return;
+    if (queued) SDL_RenderFlush(sdl_);
+    queued = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) {
+      softIdx_.clear();
+      return;
+    }
+    const soft::Pixels from{static_cast<uint32_t*>(pixels), pitch / 4, tw, th};
+    soft::DrawTriangles(dst, clip, handle ? &from : nullptr, verts, softIdx_.data(), static_cast<int>(softIdx_.size()));
+    if (handle) SDL_UnlockTexture(handle);
+    softIdx_.clear();
+  };
+  softIdx_.clear();
+  soft::WalkAsSdl(
+      verts, idx, count,
+      [&](int i) {
+        // SDL draws this pair as an upright copy or fill: left to it, in order.
+        drawHeld();
+        if (handle) {
+          SDL_SetTextureColorMod(handle, 255, 255, 255);
+          SDL_SetTextureAlphaMod(handle, 255);
+          UseBlend(handle, SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(sdl_, handle, vertices, vcount, idx + i, 6);
+        queued = true;
+      },
+      [&](int i) { softIdx_.insert(softIdx_.end(), idx + i, idx + i + 3); });
+  drawHeld();
+  return true;
 }
 
 // ---- incremental output --------------------------------------------------------------------
@@ -927,6 +1024,7 @@ void Renderer::SubmitIncremental(DrawList& list) {
   pendingClear_ = false;
   frameListed_ = true;
   list.Sort();
+  meshReady_.clear();
   const size_t n = list.commands.size();
   boxed_.assign(n, 0);
   boxes_.resize(n);

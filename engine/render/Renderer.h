@@ -120,6 +120,9 @@ class Renderer {
   // Unscaled plain copies and solid rectangles on the software output through the engine's
   // own blitter (soft::Blit, soft::Fill) instead of SDL's. On by default.
   void SetSoftBlits(bool on) { softBlits_ = on; }
+  // Meshes on the software output through the engine's own triangle filler (soft::DrawTriangles),
+  // which draws SDL's pixels without its per-pixel divisions. On by default.
+  void SetSoftTriangles(bool on) { softTriangles_ = on; }
   bool Incremental() const { return incremental_; }
   // The next output frame is drawn whole (the window's picture was lost, or something drew
   // into the output outside the frame's list).
@@ -245,6 +248,9 @@ class Renderer {
   // draws flushed so the engine's writes land after them; false where the engine's own
   // rasterisers do not apply (a render target, another output format).
   bool SoftOutput(soft::Pixels& out, soft::Rect& clip);
+  // A mesh (its pixel-space vertices, these indices) drawn by soft::DrawTriangles into the
+  // software output; false (nothing drawn) where that path does not apply.
+  bool SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vcount, const int* idx, int count);
   void SubmitIncremental(DrawList& list);
   void DrawCommands(const DrawList& list, const SDL_Rect* within);
   void ResolvePendingClear();
@@ -268,7 +274,12 @@ class Renderer {
   std::vector<Pushed> targets_;
   int currentClip_ = -2;  // -2: unknown, -1: none
   bool clipEmpty_ = false;
-  std::vector<SDL_Vertex> scratch_;
+  // This Submit's meshes in pixels, at their places in the list, per command what is ready.
+  static constexpr uint8_t kMeshVertices = 1, kMeshBoxes = 2, kMeshBad = 0xFF;
+  std::vector<SDL_Vertex> meshVerts_;
+  std::vector<SDL_FRect> triBoxes_;  // per triangle of the list's indices
+  std::vector<uint8_t> meshReady_;
+  uint8_t scratchReady_ = 0;
   std::vector<int> culled_;  // a mesh's indices that reach the damage rectangle drawn
   RenderStats stats_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
@@ -314,6 +325,8 @@ class Renderer {
   std::unique_ptr<ParallelFor> bands_;
   bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
   bool softBlits_ = true;
+  bool softTriangles_ = true;
+  std::vector<int> softIdx_;  // the triangles of a mesh the filler draws, between SDL's rectangles
 
   bool tintEnabled_ = false;
   size_t tintMaxEntries_ = 512;
