@@ -463,7 +463,9 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       soft::Pixels out;
       soft::Rect clip;
       if (SoftOutput(out, clip)) {
-        soft::Fill(out, clip, {r.x, r.y, r.w, r.h}, sc.r, sc.g, sc.b, sc.a, true);
+        soft::InBands(bands_.get(), soft::Intersect(clip, {r.x, r.y, r.w, r.h}), [&](const soft::Rect& band) {
+          soft::Fill(out, band, {r.x, r.y, r.w, r.h}, sc.r, sc.g, sc.b, sc.a, true);
+        });
         return;
       }
       SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
@@ -578,8 +580,10 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       if (s.handle == handle) mod = {sc.r, sc.g, sc.b, sc.a};
       // Read only: the source is never written through this view.
       const soft::Pixels from{const_cast<uint32_t*>(s.px), s.pitch, s.w, s.h};
-      soft::Blit(out, clip, from, {s.from.x, s.from.y, s.from.w, s.from.h}, dst.x, dst.y,
-                 (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, !opaque, mod);
+      soft::InBands(bands_.get(), soft::Intersect(clip, {dst.x, dst.y, dst.w, dst.h}), [&](const soft::Rect& band) {
+        soft::Blit(out, band, from, {s.from.x, s.from.y, s.from.w, s.from.h}, dst.x, dst.y,
+                   (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, !opaque, mod);
+      });
       ++(flip == SDL_FLIP_NONE ? stats_.quads : stats_.rotated);
       return;
     }
@@ -759,7 +763,21 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
       return;
     }
     const soft::Pixels from{static_cast<uint32_t*>(pixels), pitch / 4, tw, th};
-    soft::DrawTriangles(dst, clip, handle ? &from : nullptr, verts, softIdx_.data(), static_cast<int>(softIdx_.size()));
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int k : softIdx_) {
+      x0 = std::min(x0, verts[k].x), x1 = std::max(x1, verts[k].x);
+      y0 = std::min(y0, verts[k].y), y1 = std::max(y1, verts[k].y);
+    }
+    // Corners far off the picture: one call, which keeps them to its own limits.
+    const soft::Rect box = x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f
+                               ? soft::Rect{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1,
+                                            int(std::ceil(x1)) - int(std::floor(x0)) + 3,
+                                            int(std::ceil(y1)) - int(std::floor(y0)) + 3}
+                               : clip;
+    soft::InBands(bands_.get(), soft::Intersect(clip, box), [&](const soft::Rect& band) {
+      soft::DrawTriangles(dst, band, handle ? &from : nullptr, verts, softIdx_.data(),
+                          static_cast<int>(softIdx_.size()));
+    });
     if (handle) SDL_UnlockTexture(handle);
     softIdx_.clear();
   };
@@ -905,6 +923,32 @@ bool Renderer::CommandBox(const DrawList& list, const DrawCommand& c, SDL_Rect& 
   return true;
 }
 
+bool Renderer::CoversOutput(const DrawList& list, const DrawCommand& c) const {
+  if (c.kind != DrawCommand::Kind::Quad || c.color.A8() != 255 || !c.transform.AxisAligned()) return false;
+  if (c.clip >= 0) {
+    SDL_Rect clip;
+    if (c.clip >= static_cast<int>(list.clips.size()) || !ClipRect(list, c.clip, clip)) return false;
+    if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < view_.pw || clip.y + clip.h < view_.ph) return false;
+  }
+  const Rect& l = c.local;
+  const SDL_FPoint p0 = ToPixel(c.transform.Apply({l.x, l.y})), p1 = ToPixel(c.transform.Apply({l.x + l.w, l.y + l.h}));
+  // The pixels DrawQuad fills: its corners rounded.
+  if (RoundPx(std::min(p0.x, p1.x)) > 0 || RoundPx(std::max(p0.x, p1.x)) < view_.pw ||
+      RoundPx(std::min(p0.y, p1.y)) > 0 || RoundPx(std::max(p0.y, p1.y)) < view_.ph)
+    return false;
+  if (!c.texture) return true;  // a solid fill at full alpha
+  const Texture& tex = *c.texture;
+  if (!tex.Handle() || !tex.FixedPixels()) return false;
+  int x = 0, y = 0, w = tex.Width(), h = tex.Height();
+  if (c.src.w > 0 && c.src.h > 0) x = RoundPx(c.src.x), y = RoundPx(c.src.y), w = RoundPx(c.src.w), h = RoundPx(c.src.h);
+  if (tex.StoredSmaller()) {
+    const float sx = float(tex.StoredWidth()) / float(tex.Width()), sy = float(tex.StoredHeight()) / float(tex.Height());
+    const int x0 = RoundPx(x * sx), y0 = RoundPx(y * sy), x1 = RoundPx((x + w) * sx), y1 = RoundPx((y + h) * sy);
+    x = x0, y = y0, w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
+  }
+  return w > 0 && h > 0 && tex.RegionOpaque(x, y, w, h);
+}
+
 // The same source and destination DrawQuad finds for an axis-aligned copy: whether SDL will
 // scale it (no resized copy in the cache to serve it unscaled).
 bool Renderer::ScaledCopy(const DrawCommand& c) {
@@ -1031,15 +1075,24 @@ void Renderer::SubmitIncremental(DrawList& list) {
   drawIndex_.assign(n, -1);
   exact_.assign(n, 1);
   drawing_.clear();
+  sigs_.resize(n);
+  // The last command that paints every pixel of the output opaque (a screen's background over
+  // the screens below it): nothing before it shows, so nothing before it is drawn or compared.
+  size_t cover = 0;
   for (size_t i = 0; i < n; ++i) {
-    uint64_t sig = 0;
     bool exact = true;
-    if (!CommandBox(list, list.commands[i], boxes_[i], sig, exact)) continue;
+    if (!CommandBox(list, list.commands[i], boxes_[i], sigs_[i], exact)) continue;
     exact_[i] = exact ? 1 : 0;
     boxed_[i] = 1;
+    if (CoversOutput(list, list.commands[i])) cover = i;
+  }
+  for (size_t i = 0; i < cover; ++i) boxed_[i] = 0;
+  stats_.hidden = static_cast<int>(cover);
+  for (size_t i = cover; i < n; ++i) {
+    if (!boxed_[i]) continue;
     drawIndex_[i] = static_cast<int>(drawing_.size());
     if (list.commands[i].kind == DrawCommand::Kind::Mesh && MeshPieces(list, list.commands[i])) continue;
-    drawing_.push_back({sig, boxes_[i]});
+    drawing_.push_back({sigs_[i], boxes_[i]});
   }
   const uint32_t clear = PackRgba(frameClear_);
   const int W = view_.pw, H = view_.ph;

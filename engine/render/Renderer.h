@@ -59,6 +59,8 @@ struct RenderStats {
   int tintBuilds = 0;    // pre-tinted copies made
   // The output frame drawn incrementally: the rectangles redrawn and their pixels; a whole
   // redraw counts as one rectangle of the output. Zero rectangles: nothing changed.
+  // Commands left undrawn under the last one that paints the whole output opaque.
+  int hidden = 0;
   int damageRects = 0;
   int64_t damagePixels = 0;
   bool wholeRedraw = false;
@@ -252,6 +254,9 @@ class Renderer {
   // software output; false (nothing drawn) where that path does not apply.
   bool SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vcount, const int* idx, int count);
   void SubmitIncremental(DrawList& list);
+  // Whether the command paints every pixel of the output opaque (an opaque picture or a solid
+  // colour at full alpha, upright, over the whole output, its clip too).
+  bool CoversOutput(const DrawList& list, const DrawCommand& c) const;
   void DrawCommands(const DrawList& list, const SDL_Rect* within);
   void ResolvePendingClear();
   void PresentDamage();
@@ -317,6 +322,7 @@ class Renderer {
   std::vector<uint8_t> boxed_;  // per command of the list: has a box
   std::vector<SDL_Rect> boxes_;
   std::vector<uint8_t> exact_;   // per command of the list: see CommandBox
+  std::vector<uint64_t> sigs_;   // per command of the list: its signature (CommandBox)
   std::vector<int> drawIndex_;  // per command of the list: its entry in drawing_, or -1
   bool tintDeferred_ = false;   // the last draw modulated a tint that earns a copy next frame
   bool issue_ = true;

@@ -302,3 +302,57 @@ TEST(Incremental, AFrameWithoutItsListStillClearsAndReadsBackWhole) {
 }
 
 }  // namespace
+
+TEST(Incremental, WhatAnOpaqueCoverHidesIsNeitherDrawnNorRedrawn) {
+  Pair p;
+  std::mt19937 rng{11};
+  Scene s;
+  s.clips = {{-30, -20, 40, 30}};
+  for (int i = 0; i < 10; ++i) s.items.push_back(RandomItem(rng, 3, 1));
+  // An opaque picture over the whole output (a screen's background over the screen below),
+  // then a few draws of its own on top.
+  Item cover;
+  cover.tex = 0;
+  cover.local = {-kIncW / 2.f, -kIncH / 2.f, float(kIncW), float(kIncH)};
+  cover.key = 10;
+  s.items.push_back(cover);
+  for (int i = 0; i < 4; ++i) {
+    Item top = RandomItem(rng, 3, 1);
+    top.key = 11;
+    s.items.push_back(top);
+  }
+  for (int f = 0; f < 2; ++f) {
+    const auto [a, b] = p.Frame(s);
+    ASSERT_EQ(Differing(a, b), 0);
+    EXPECT_EQ(p.inc->Stats().hidden, 10);
+  }
+  // Changes under the cover change no pixel: nothing is drawn.
+  s.items[2].m.tx += 5;
+  s.items[4].color = Color::FromBytes(10, 200, 30);
+  const auto [c, d] = p.Frame(s);
+  EXPECT_EQ(Differing(c, d), 0);
+  EXPECT_EQ(p.inc->Stats().damageRects, 0);
+  // A cover with a soft edge, a fade or a clip inside the output hides nothing.
+  for (int variant = 0; variant < 3; ++variant) {
+    Scene v = s;
+    Item& k = v.items[10];
+    if (variant == 0) k.tex = 1;  // soft alpha
+    if (variant == 1) k.color = Color(1, 1, 1, 0.9f);
+    if (variant == 2) k.clip = 0;
+    // What shows again is seen for the first time by this renderer: a tint it has no copy of
+    // yet is drawn modulated once (a level or two off the copy), then settles.
+    const auto [e, g] = p.Frame(v);
+    int worst = 0;
+    for (size_t i = 0; i < e.rgba.size(); ++i) worst = std::max(worst, std::abs(int(e.rgba[i]) - int(g.rgba[i])));
+    EXPECT_LE(worst, 2) << "variant " << variant;
+    const auto [e2, g2] = p.Frame(v);
+    EXPECT_EQ(Differing(e2, g2), 0) << "variant " << variant;
+    EXPECT_EQ(p.inc->Stats().hidden, 0) << "variant " << variant;
+  }
+  // The cover gone: what was below shows again, as a whole redraw draws it.
+  s.items.erase(s.items.begin() + 10);
+  p.Frame(s);
+  const auto [h, k] = p.Frame(s);
+  EXPECT_EQ(Differing(h, k), 0);
+  EXPECT_EQ(p.inc->Stats().hidden, 0);
+}

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "engine/core/ParallelFor.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SoftTriangles.h"
 
 namespace engine::soft {
 namespace {
@@ -50,6 +53,50 @@ TEST(SoftBandsTest, TurnedPicturesDrawnInBandsMatchOneCall) {
     }, 0);
     EXPECT_GT(calls.load(), 1) << "round " << round;
     ASSERT_EQ(one.px, banded.px) << "round " << round;
+  }
+}
+
+TEST(SoftBandsTest, CopiesFillsAndMeshesDrawnInBandsMatchOneCall) {
+  std::mt19937 rng(3);
+  ParallelFor pool(3);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const Rect whole{0, 0, Canvas::kW, Canvas::kH};
+  for (int round = 0; round < 60; ++round) {
+    const int w = 30 + int(rng() % 200), h = 30 + int(rng() % 200);
+    const std::vector<uint32_t> pic = Picture(rng, w, h);
+    const Pixels src{const_cast<uint32_t*>(pic.data()), w, w, h};
+    const Rect clip = round % 3 == 0 ? Rect{23, 31, 201, 177} : whole;
+    std::function<void(Canvas&, const Rect&)> draw;
+    switch (round % 3) {
+      case 0: {
+        const int x = int(rng() % 200) - 60, y = int(rng() % 200) - 60;
+        const bool fx = rng() % 2, fy = rng() % 2, blend = rng() % 4 != 0;
+        const Mod mod = rng() % 2 ? Mod{} : Mod{uint8_t(rng()), 200, uint8_t(rng()), uint8_t(rng())};
+        draw = [=](Canvas& c, const Rect& r) { Blit(c.view(), r, src, {0, 0, w, h}, x, y, fx, fy, blend, mod); };
+        break;
+      }
+      case 1: {
+        const Rect rect{int(rng() % 200) - 40, int(rng() % 200) - 40, w, h};
+        const uint8_t r = uint8_t(rng()), g = uint8_t(rng()), b = uint8_t(rng()), a = uint8_t(rng());
+        draw = [=](Canvas& c, const Rect& cl) { Fill(c.view(), cl, rect, r, g, b, a, true); };
+        break;
+      }
+      default: {
+        std::vector<Vertex> v(12);
+        for (Vertex& p : v)
+          p = {uni(-30, 330), uni(-30, 290), uint8_t(rng()), uint8_t(rng()), 255, uint8_t(rng()), uni(0, 1), uni(0, 1)};
+        std::vector<int> idx;
+        for (int t = 0; t < 12; ++t) idx.push_back(int(rng() % 12));
+        const bool textured = rng() % 2;
+        draw = [=](Canvas& c, const Rect& r) {
+          DrawTriangles(c.view(), r, textured ? &src : nullptr, v.data(), idx.data(), int(idx.size()));
+        };
+      }
+    }
+    Canvas one, banded;
+    draw(one, clip);
+    InBands(&pool, clip, [&](const Rect& band) { draw(banded, band); }, 0);
+    ASSERT_EQ(one.px, banded.px) << "round " << round << " kind " << round % 3;
   }
 }
 
