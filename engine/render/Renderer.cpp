@@ -377,6 +377,9 @@ void Renderer::DrawCommands(const DrawList& list, const SDL_Rect* within) {
   currentClip_ = -2;
   clipEmpty_ = false;
   const bool boxed = boxed_.size() == list.commands.size();
+  // The engine's draws of this pass wait and are drawn at its end in bands, all of them at
+  // once on every worker: one hand-over a pass instead of one a large draw.
+  deferSoft_ = issue_ && software_ && targets_.empty() && bands_;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     if (boxed) {
       if (!boxed_[i]) continue;
@@ -389,6 +392,10 @@ void Renderer::DrawCommands(const DrawList& list, const SDL_Rect* within) {
     if (c.kind == DrawCommand::Kind::Quad) DrawQuad(c);
     else DrawMesh(list, c);
     if (tintDeferred_ && boxed && drawIndex_[i] >= 0) drawing_[size_t(drawIndex_[i])].settled = false;
+  }
+  if (!holdSoft_) {
+    FlushSoft();
+    deferSoft_ = false;
   }
   if (issue_) SDL_RenderSetClipRect(sdl_, nullptr);
   if (Recording()) recording_->Clip(nullptr);
@@ -463,12 +470,13 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       soft::Pixels out;
       soft::Rect clip;
       if (SoftOutput(out, clip)) {
-        soft::InBands(bands_.get(), soft::Intersect(clip, {r.x, r.y, r.w, r.h}), [&](const soft::Rect& band) {
+        SoftDraw(soft::Intersect(clip, {r.x, r.y, r.w, r.h}), [out, r, sc](const soft::Rect& band) {
           soft::Fill(out, band, {r.x, r.y, r.w, r.h}, sc.r, sc.g, sc.b, sc.a, true);
         });
         return;
       }
       SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
+      FlushSoft();  // the engine's pixels before SDL's
       SDL_RenderFillRect(sdl_, &r);
       return;
     }
@@ -479,6 +487,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     if (Recording()) recording_->Geometry(nullptr, v, 4, kIdx, 6);
     if (!issue_) return;
     SDL_SetRenderDrawColor(sdl_, sc.r, sc.g, sc.b, sc.a);
+    FlushSoft();  // the engine's pixels before SDL's
     SDL_RenderGeometry(sdl_, nullptr, v, 4, kIdx, 6);
     ++stats_.geometry;
     return;
@@ -580,15 +589,18 @@ void Renderer::DrawQuad(const DrawCommand& c) {
       if (s.handle == handle) mod = {sc.r, sc.g, sc.b, sc.a};
       // Read only: the source is never written through this view.
       const soft::Pixels from{const_cast<uint32_t*>(s.px), s.pitch, s.w, s.h};
-      soft::InBands(bands_.get(), soft::Intersect(clip, {dst.x, dst.y, dst.w, dst.h}), [&](const soft::Rect& band) {
-        soft::Blit(out, band, from, {s.from.x, s.from.y, s.from.w, s.from.h}, dst.x, dst.y,
-                   (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, !opaque, mod);
-      });
+      const soft::Rect region{s.from.x, s.from.y, s.from.w, s.from.h};
+      const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0, blend = !opaque;
+      SoftDraw(soft::Intersect(clip, {dst.x, dst.y, dst.w, dst.h}),
+               [out, from, region, x = dst.x, y = dst.y, flipX, flipY, blend, mod](const soft::Rect& band) {
+                 soft::Blit(out, band, from, region, x, y, flipX, flipY, blend, mod);
+               });
       ++(flip == SDL_FLIP_NONE ? stats_.quads : stats_.rotated);
       return;
     }
     SDL_Rect from = s.from;
     SDL_Texture* drawn = apply(s, size);
+    FlushSoft();  // the engine's pixels before SDL's
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(sdl_, drawn, &from, &dst);
       ++stats_.quads;
@@ -617,6 +629,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
     }
     SDL_Rect from = src;
     SDL_Texture* drawn = prepare(from, nullptr);
+    FlushSoft();  // the engine's pixels before SDL's
     SDL_RenderCopyExF(sdl_, drawn, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++stats_.rotated;
     return;
@@ -641,6 +654,7 @@ void Renderer::DrawQuad(const DrawCommand& c) {
   SDL_SetTextureColorMod(handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(handle, 255);
   if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
+  FlushSoft();  // the engine's pixels before SDL's
   SDL_RenderGeometry(sdl_, handle, v, 4, kIdx, 6);
   ++stats_.geometry;
 }
@@ -725,6 +739,7 @@ void Renderer::DrawMesh(const DrawList& list, const DrawCommand& c) {
     SDL_SetTextureAlphaMod(handle, 255);
     if (software_) UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
+  FlushSoft();  // the engine's pixels before SDL's
   SDL_RenderGeometry(sdl_, handle, out, vcount, idx, count);
 }
 
@@ -774,9 +789,11 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
                                             int(std::ceil(x1)) - int(std::floor(x0)) + 3,
                                             int(std::ceil(y1)) - int(std::floor(y0)) + 3}
                                : clip;
-    soft::InBands(bands_.get(), soft::Intersect(clip, box), [&](const soft::Rect& band) {
-      soft::DrawTriangles(dst, band, handle ? &from : nullptr, verts, softIdx_.data(),
-                          static_cast<int>(softIdx_.size()));
+    // The vertices stay where they are until the pass ends (converted once per list); the
+    // indices are this piece's own.
+    SoftDraw(soft::Intersect(clip, box), [dst, from, textured = handle != nullptr, verts,
+                                          tris = softIdx_](const soft::Rect& band) {
+      soft::DrawTriangles(dst, band, textured ? &from : nullptr, verts, tris.data(), static_cast<int>(tris.size()));
     });
     if (handle) SDL_UnlockTexture(handle);
     softIdx_.clear();
@@ -792,6 +809,7 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
           SDL_SetTextureAlphaMod(handle, 255);
           UseBlend(handle, SDL_BLENDMODE_BLEND);
         }
+        FlushSoft();  // the engine's pixels before SDL's
         SDL_RenderGeometry(sdl_, handle, vertices, vcount, idx + i, 6);
         queued = true;
       },
@@ -1166,16 +1184,32 @@ void Renderer::SubmitIncremental(DrawList& list) {
     stats_.damageRects = 1;
     stats_.damagePixels = int64_t(W) * H;
   } else {
+    // The rectangles do not overlap, so the engine's draws of all of them can wait for one
+    // pass in bands at the end (each rectangle's clear one of them), unless SDL draws between.
+    soft::Pixels out;
+    soft::Rect whole;
+    holdSoft_ = bands_ && SoftOutput(out, whole);
     for (const SDL_Rect& r : damage_) {
-      // A clear inside the rectangle only: SDL's clear ignores the clip.
-      SDL_RenderSetClipRect(sdl_, nullptr);
-      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(sdl_, frameClear_.R8(), frameClear_.G8(), frameClear_.B8(), frameClear_.A8());
-      SDL_RenderFillRect(sdl_, &r);
-      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+      if (holdSoft_) {
+        deferSoft_ = true;
+        const Color k = frameClear_;
+        SoftDraw({r.x, r.y, r.w, r.h}, [out, r, k](const soft::Rect& band) {
+          soft::Fill(out, band, {r.x, r.y, r.w, r.h}, k.R8(), k.G8(), k.B8(), k.A8(), false);
+        });
+      } else {
+        // A clear inside the rectangle only: SDL's clear ignores the clip.
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, frameClear_.R8(), frameClear_.G8(), frameClear_.B8(), frameClear_.A8());
+        SDL_RenderFillRect(sdl_, &r);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+      }
       DrawCommands(list, &r);
       stats_.damagePixels += Area(r);
     }
+    holdSoft_ = false;
+    FlushSoft();
+    deferSoft_ = false;
     stats_.damageRects = static_cast<int>(damage_.size());
   }
   recording_ = recording;
@@ -1270,13 +1304,40 @@ bool Renderer::SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_F
     // The filler reaches a pixel past the corners.
     const int x0 = std::max(clip.x, int(std::floor(*minX)) - 1), x1 = std::min(clip.x + clip.w, int(std::ceil(*maxX)) + 1);
     const int y0 = std::max(clip.y, int(std::floor(*minY)) - 1), y1 = std::min(clip.y + clip.h, int(std::ceil(*maxY)) + 1);
-    soft::InBands(bands_.get(), {x0, y0, x1 - x0, y1 - y0}, [&](const soft::Rect& band) {
-      soft::DrawQuad(dst, band, from, {src.x, src.y, src.w, src.h}, {p00.x, p00.y}, {p10.x, p10.y}, {p01.x, p01.y},
-                     mod.r, mod.g, mod.b, mod.a);
+    SoftDraw({x0, y0, x1 - x0, y1 - y0}, [dst, from, region = soft::Rect{src.x, src.y, src.w, src.h},
+                                          a = soft::Point{p00.x, p00.y}, b = soft::Point{p10.x, p10.y},
+                                          d = soft::Point{p01.x, p01.y}, mod](const soft::Rect& band) {
+      soft::DrawQuad(dst, band, from, region, a, b, d, mod.r, mod.g, mod.b, mod.a);
     });
   }
   SDL_UnlockTexture(handle);
   return true;
+}
+
+void Renderer::SoftDraw(const soft::Rect& area, std::function<void(const soft::Rect&)> draw) {
+  if (area.w <= 0 || area.h <= 0) return;
+  if (!deferSoft_) return soft::InBands(bands_.get(), area, draw);
+  softOpPixels_ += int64_t(area.w) * area.h;
+  softOps_.push_back({area, std::move(draw)});
+}
+
+void Renderer::FlushSoft() {
+  if (softOps_.empty()) return;
+  int x0 = softOps_[0].area.x, y0 = softOps_[0].area.y, x1 = x0, y1 = y0;
+  for (const SoftOp& op : softOps_) {
+    x0 = std::min(x0, op.area.x), y0 = std::min(y0, op.area.y);
+    x1 = std::max(x1, op.area.x + op.area.w), y1 = std::max(y1, op.area.y + op.area.h);
+  }
+  const soft::Rect all{x0, y0, x1 - x0, y1 - y0};
+  // Every op in order within each band: a pixel sees its draws in the list's order.
+  soft::InBands(bands_.get(), all, [this](const soft::Rect& band) {
+    for (const SoftOp& op : softOps_) {
+      const soft::Rect r = soft::Intersect(op.area, band);
+      if (r.w > 0 && r.h > 0) op.draw(r);
+    }
+  }, softOpPixels_ >= soft::kBandMinPixels ? 0 : INT64_MAX);
+  softOps_.clear();
+  softOpPixels_ = 0;
 }
 
 void Renderer::SetBandWorkers(int workers) {
@@ -1298,6 +1359,7 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
       if (px) *px = e->px, *pitch = e->pitch;
       return e->tinted;
     }
+    FlushSoft();  // a waiting draw may read the copy
     SDL_DestroyTexture(e->tinted);
     tintBytes_ -= e->bytes;
     tintLru_.erase(e);
@@ -1383,6 +1445,7 @@ SDL_Texture* Renderer::BuildTinted(SDL_Texture* src, const SDL_Rect& region, int
 
 void Renderer::TrimTintCache() {
   // The newest entry (front) is in use by the draw that made it, so it stays.
+  if (tintLru_.size() > 1 && (tintLru_.size() > tintMaxEntries_ || tintBytes_ > tintMaxBytes_)) FlushSoft();
   while (tintLru_.size() > 1 && (tintLru_.size() > tintMaxEntries_ || tintBytes_ > tintMaxBytes_)) {
     TintEntry& e = tintLru_.back();
     SDL_DestroyTexture(e.tinted);

@@ -21,14 +21,11 @@
 #include "engine/core/ParallelFor.h"
 #include "engine/render/Backend.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SoftQuad.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-namespace soft {
-struct Pixels;
-struct Rect;
-}  // namespace soft
 
 class RenderTarget;
 class DrawReplay;
@@ -329,6 +326,21 @@ class Renderer {
   bool clipOn_ = false;  // the clip of the draw being issued
   SDL_Rect clipRect_{};
   std::unique_ptr<ParallelFor> bands_;
+  // The engine-drawn pixels of the current pass (DrawCommands), drawn at its end in bands on the
+  // workers; an SDL draw of the pass draws them first (FlushSoft), so all land in order. A draw
+  // keeps what it reads alive until then: the list's textures and converted mesh vertices, and
+  // the tint cache drops no copy while any wait.
+  struct SoftOp {
+    soft::Rect area;  // its box within its clip
+    std::function<void(const soft::Rect& clip)> draw;
+  };
+  std::vector<SoftOp> softOps_;
+  int64_t softOpPixels_ = 0;
+  bool deferSoft_ = false;
+  bool holdSoft_ = false;  // the passes of one frame's damage rectangles wait for one flush
+  // Draws now (in bands when large) or, within a pass, when the pass ends.
+  void SoftDraw(const soft::Rect& area, std::function<void(const soft::Rect&)> draw);
+  void FlushSoft();
   bool softQuads_ = true;           // false: a pass that only records the bare-SDL form
   bool softBlits_ = true;
   bool softTriangles_ = true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -127,3 +128,88 @@ TEST(SoftBandsTest, BandsCoverTheAreaOnceWithoutGaps) {
 
 }  // namespace
 }  // namespace engine::soft
+
+// The renderer's own pass: the engine's draws wait and are drawn in bands at its end, SDL's
+// draws (scaled copies without a resized copy, turned copies of a render target...) in between
+// flush them first. The picture must be the one drawn a command at a time on the caller.
+#include "RenderTestUtil.h"
+
+namespace {
+
+engine::TexturePtr Noise(engine::Renderer& r, int w, int h, uint32_t seed, bool soft) {
+  std::mt19937 rng(seed);
+  engine::Bitmap img;
+  img.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      p[0] = uint8_t(rng()), p[1] = uint8_t(x * 3 + seed), p[2] = uint8_t(y * 5);
+      p[3] = soft ? uint8_t(rng() % 4 == 0 ? 0 : 60 + rng() % 196) : 255;
+    }
+  return r.CreateTexture(img, "noise");
+}
+
+TEST(SoftBandsTest, APassDrawnInBandsMatchesOneDrawnAtATime) {
+  using namespace engine;
+  constexpr int W = 360, H = 480;
+  for (int seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Bitmap pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      auto r = rt::Headless(W, H);
+      ASSERT_TRUE(r);
+      r->SetBandWorkers(k == 0 ? 3 : 0);
+      r->SetIncremental(true);
+      std::vector<TexturePtr> tex = {Noise(*r, 200, 150, 1, false), Noise(*r, 120, 90, 2, true),
+                                     Noise(*r, 64, 64, 3, true)};
+      std::mt19937 rng{static_cast<uint32_t>(seed)};
+      auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+      for (int frame = 0; frame < 6; ++frame) {
+        DrawList list;
+        list.AddClip({-100, -120, 220, 260});
+        for (int i = 0; i < 60; ++i) {
+          const int kind = int(rng() % 5);
+          const float x = uni(-W * 0.6f, W * 0.4f), y = uni(-H * 0.6f, H * 0.4f);
+          if (kind == 4) {  // a mesh of a few quads
+            std::vector<DrawVertex> v;
+            std::vector<int> idx;
+            for (int q = 0; q < 5; ++q) {
+              const float qx = x + uni(-60, 60), qy = y + uni(-60, 60), s = uni(8, 90);
+              const int b = int(v.size());
+              const Color c = Color::FromBytes(uint8_t(rng()), 180, uint8_t(rng()), uint8_t(80 + rng() % 176));
+              v.push_back({{qx, qy}, {0, 1}, c});
+              v.push_back({{qx + s, qy}, {1, 1}, c});
+              v.push_back({{qx, qy + s}, {0, 0}, c});
+              v.push_back({{qx + s * 0.8f, qy + s * 1.1f}, {1, 0}, Color::White()});
+              for (int t : {0, 1, 2, 1, 3, 2}) idx.push_back(b + t);
+            }
+            list.AddMesh(uint32_t(i), -1, rng() % 2 ? tex[2] : nullptr, v.data(), int(v.size()), idx.data(),
+                         int(idx.size()));
+            continue;
+          }
+          DrawCommand c = rt::Quad({x, y, uni(20, 220), uni(20, 220)}, rng() % 6 ? tex[rng() % 3] : nullptr,
+                                   rng() % 3 ? Color::White() : Color::FromBytes(255, 200, 150, uint8_t(rng())),
+                                   uint32_t(i), rng() % 5 == 0 ? 0 : -1);
+          if (kind == 1) {
+            const float a = uni(-3, 3);
+            c.transform = {std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 0, 0};
+          }
+          if (kind == 2) c.transform = {1, uni(-0.5f, 0.5f), 0, 1, 0, 0};
+          if (kind == 3) c.transform = {-1, 0, 0, 1, 0, 0};
+          list.AddQuad(c);
+        }
+        r->BeginFrame(Color::FromBytes(250, 240, 230));
+        r->Submit(list);
+        r->EndFrame();
+      }
+      ASSERT_TRUE(r->ReadPixels(pictures[k]));
+    }
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures[0].rgba.size(); i += 4)
+      if (std::memcmp(&pictures[0].rgba[i], &pictures[1].rgba[i], 4) != 0) ++differing;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+}  // namespace
