@@ -127,9 +127,11 @@ void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1,
     const int end = xs + int(k1);
 #if defined(__SSE2__)
     for (; x + 4 <= end; x += 4) {
-      uint32_t p[4];
-      for (int i = 0; i < 4; ++i, U += uint32_t(dU), V += uint32_t(dV)) p[i] = base[size_t(V >> 16) * pitch + (U >> 16)];
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Put together in registers: four narrow stores read back as one wide load would stall.
+      __m128i q[4];
+      for (int i = 0; i < 4; ++i, U += uint32_t(dU), V += uint32_t(dV))
+        q[i] = _mm_cvtsi32_si128(int(base[size_t(V >> 16) * pitch + (U >> 16)]));
+      const __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(q[0], q[1]), _mm_unpacklo_epi32(q[2], q[3]));
       // Pixels whose (modulated) alpha is 0.
       const __m128i clear =
           Modulate ? _mm_cmplt_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), _mm_set1_epi32(int(ma))), _mm_set1_epi32(255))
