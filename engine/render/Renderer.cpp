@@ -22,21 +22,25 @@ namespace engine {
 namespace {
 
 
-// Color::ToByte without the library call: clamped (NaN to 0), then rounded half up, which for
-// these non-negative values is what lround gives (x - trunc(x) is exact below 256).
-inline uint8_t Byte(float v) {
-  const float x = (v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f;
-  const int i = static_cast<int>(x);
-  return static_cast<uint8_t>(i + (x - float(i) >= 0.5f ? 1 : 0));
+// std::lround without the library call (several a draw): below 2^23 the fraction v - trunc(v)
+// is exact, so comparing it with one half rounds halves away from zero as lround does.
+inline long Round(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return std::lround(v);
+  const long i = static_cast<long>(v);
+  const float f = v - static_cast<float>(i);
+  return f >= 0.5f ? i + 1 : f <= -0.5f ? i - 1 : i;
 }
 
-inline SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+// Color::ToByte's value.
+inline uint8_t Byte(float v) { return static_cast<uint8_t>(Round(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 uint32_t PackRgba(const Color& c) {
   return (uint32_t(Byte(c.a)) << 24) | (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | uint32_t(Byte(c.b));
 }
 
-int RoundPx(float v) { return static_cast<int>(std::lround(v)); }
+int RoundPx(float v) { return static_cast<int>(Round(v)); }
 
 // Per row of an ARGB8888 surface, the longest run of pixels with full alpha.
 bool OpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {

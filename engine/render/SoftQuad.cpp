@@ -127,9 +127,17 @@ void Rows(const Pixels& dst, int y0, int y1, int bx0, int bx1, int cx0, int cx1,
     const int end = xs + int(k1);
 #if defined(__SSE2__)
     for (; x + 4 <= end; x += 4) {
-      uint32_t p[4];
-      for (int i = 0; i < 4; ++i, U += uint32_t(dU), V += uint32_t(dV)) p[i] = base[size_t(V >> 16) * pitch + (U >> 16)];
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Put together in registers: four narrow stores read back as one wide load would stall.
+      const uint32_t s0 = base[size_t(V >> 16) * pitch + (U >> 16)];
+      const uint32_t U1 = U + uint32_t(dU), V1 = V + uint32_t(dV);
+      const uint32_t s1 = base[size_t(V1 >> 16) * pitch + (U1 >> 16)];
+      const uint32_t U2 = U1 + uint32_t(dU), V2 = V1 + uint32_t(dV);
+      const uint32_t s2 = base[size_t(V2 >> 16) * pitch + (U2 >> 16)];
+      const uint32_t U3 = U2 + uint32_t(dU), V3 = V2 + uint32_t(dV);
+      const uint32_t s3 = base[size_t(V3 >> 16) * pitch + (U3 >> 16)];
+      U = U3 + uint32_t(dU), V = V3 + uint32_t(dV);
+      const __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(s0)), _mm_cvtsi32_si128(int(s1))),
+                                           _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(s2)), _mm_cvtsi32_si128(int(s3))));
       // Pixels whose (modulated) alpha is 0.
       const __m128i clear =
           Modulate ? _mm_cmplt_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), _mm_set1_epi32(int(ma))), _mm_set1_epi32(255))
