@@ -901,6 +901,13 @@ bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
   const size_t start = drawing_.size();
   const DrawVertex* v = list.vertices.data() + c.firstVertex;
   const int* idx = list.indices.data() + c.firstIndex;
+  // Each vertex placed and hashed once (a fan's centre is in every one of its triangles).
+  pieceVertex_.resize(c.vertexCount);
+  for (uint32_t i = 0; i < c.vertexCount; ++i) {
+    Fnv f;
+    f.Value(v[i]);
+    pieceVertex_[i] = {ToPixel(v[i].pos), f.h};
+  }
   Fnv piece = base;
   uint32_t lastPieceTri = 0;
   for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
@@ -912,12 +919,12 @@ bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
         drawing_.resize(start);
         return false;
       }
-      const SDL_FPoint p = ToPixel(v[i].pos);
+      const SDL_FPoint p = pieceVertex_[size_t(i)].px;
       if (k == 0 || p.x < x0) x0 = p.x;
       if (k == 0 || p.x > x1) x1 = p.x;
       if (k == 0 || p.y < y0) y0 = p.y;
       if (k == 0 || p.y > y1) y1 = p.y;
-      tri.Value(v[i]);
+      tri.Value(pieceVertex_[size_t(i)].hash);
     }
     if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) {
       drawing_.resize(start);
