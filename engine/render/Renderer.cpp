@@ -690,6 +690,10 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
       const SDL_FPoint& t = vertices[i].tex_coord;
       if (!(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1)) return true;
     }
+    // For what SDL still draws of the mesh.
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
   const soft::Vertex* verts = reinterpret_cast<const soft::Vertex*>(vertices);
   const soft::Pixels dst{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
@@ -703,6 +707,9 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
     void* pixels = nullptr;
     int pitch = 0;
     if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) {
+      // Its pixels cannot be read here: SDL draws these triangles instead.
+      SDL_RenderGeometry(sdl_, handle, vertices, vcount, softIdx_.data(), static_cast<int>(softIdx_.size()));
+      queued = true;
       softIdx_.clear();
       return;
     }
@@ -717,11 +724,6 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
       [&](int i) {
         // SDL draws this pair as an upright copy or fill: left to it, in order.
         drawHeld();
-        if (handle) {
-          SDL_SetTextureColorMod(handle, 255, 255, 255);
-          SDL_SetTextureAlphaMod(handle, 255);
-          UseBlend(handle, SDL_BLENDMODE_BLEND);
-        }
         SDL_RenderGeometry(sdl_, handle, vertices, vcount, idx + i, 6);
         queued = true;
       },
