@@ -355,6 +355,19 @@ TEST(SoftTriangles, ClipDegenerateAndFarOffTrianglesStayInsideThePicture) {
       for (int x = 0; x < 32; ++x) changed += pic.At(x, y) != 0xFF000000u;
     EXPECT_EQ(changed > 0, c.draws) << changed << " pixels";
   }
+  // Texture coordinates off the texture or not numbers read inside it (a small one here, so a
+  // stray read would leave it: the address sanitizer run sees that).
+  std::vector<uint32_t> texels(5 * 3, 0x80FF8040u);
+  const soft::Pixels tex{texels.data(), 5, 5, 3};
+  for (const float t : {nan, inf, -inf, -3.0f, 7.0f, 1.0f}) {
+    SCOPED_TRACE(t);
+    Guarded pic(32, 24, 0xFF000000u);
+    soft::Vertex v[3] = {V(1, 1, 255, 255, 255, 255), V(30, 2, 255, 255, 255, 255), V(3, 22, 255, 255, 255, 255)};
+    v[0].u = t, v[1].v = t, v[2].u = v[2].v = t;
+    const int idx[3] = {0, 1, 2};
+    soft::DrawTriangles(pic.Pixels(), {0, 0, 32, 24}, &tex, v, idx, 3);
+    EXPECT_TRUE(pic.GuardsIntact());
+  }
   // A clip keeps the pixels outside it and gives the same pixels inside as no clip.
   const soft::Vertex v[3] = {V(-3, 2, 250, 30, 90, 170), V(40, 5, 20, 250, 90, 60), V(8, 30, 90, 30, 250, 220)};
   const int idx[3] = {0, 1, 2};
