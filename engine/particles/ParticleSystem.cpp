@@ -213,7 +213,9 @@ void ParticleSystem::OnDraw(DrawContext& ctx) {
     const float size = sizeCurve ? p.size * sizeOverLifetime.Evaluate(t) : p.size;
     Color c = colorCurve ? p.color * colorOverLifetime.Evaluate(t) : p.color;
     c.a *= ctx.alpha;
-    if (size <= 0 || c.a <= 0) continue;
+    // A particle whose alpha rounds to nothing draws nothing: left out, it costs no triangles
+    // and, moving, damages no part of the picture.
+    if (size <= 0 || c.a * 255.0f < 0.5f) continue;
     const float hw = size * 0.5f, hh = hw * aspect;
     float cs = 1, sn = 0;
     if (p.rotation != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,13 @@ SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(
 
 uint32_t PackRgba(const Color& c) {
   return (uint32_t(Byte(c.a)) << 24) | (uint32_t(Byte(c.r)) << 16) | (uint32_t(Byte(c.g)) << 8) | uint32_t(Byte(c.b));
+}
+
+// A word folded into a hash: a multiply and a shift for each eight bytes (the byte-wise FNV
+// costs eight multiplies for them), for the mesh pieces' signatures.
+inline uint64_t Mix(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
 
 int RoundPx(float v) { return static_cast<int>(Round(v)); }
@@ -765,6 +773,10 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
       const SDL_FPoint& t = vertices[i].tex_coord;
       if (!(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1)) return true;
     }
+    // For what SDL still draws of the mesh.
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    UseBlend(handle, SDL_BLENDMODE_BLEND);
   }
   const soft::Vertex* verts = reinterpret_cast<const soft::Vertex*>(vertices);
   const soft::Pixels dst{static_cast<uint32_t*>(out->pixels), out->pitch / 4, out->w, out->h};
@@ -778,6 +790,10 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
     void* pixels = nullptr;
     int pitch = 0;
     if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) {
+      // Its pixels cannot be read here: SDL draws these triangles instead.
+      FlushSoft();  // the engine's pixels before SDL's
+      SDL_RenderGeometry(sdl_, handle, vertices, vcount, softIdx_.data(), static_cast<int>(softIdx_.size()));
+      queued = true;
       softIdx_.clear();
       return;
     }
@@ -808,11 +824,6 @@ bool Renderer::SoftMesh(SDL_Texture* handle, const SDL_Vertex* vertices, int vco
       [&](int i) {
         // SDL draws this pair as an upright copy or fill: left to it, in order.
         drawHeld();
-        if (handle) {
-          SDL_SetTextureColorMod(handle, 255, 255, 255);
-          SDL_SetTextureAlphaMod(handle, 255);
-          UseBlend(handle, SDL_BLENDMODE_BLEND);
-        }
         FlushSoft();  // the engine's pixels before SDL's
         SDL_RenderGeometry(sdl_, handle, vertices, vcount, idx + i, 6);
         queued = true;
@@ -1019,23 +1030,31 @@ bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
   const size_t start = drawing_.size();
   const DrawVertex* v = list.vertices.data() + c.firstVertex;
   const int* idx = list.indices.data() + c.firstIndex;
+  // Each vertex placed and hashed once (a fan's centre is in every one of its triangles).
+  pieceVertex_.resize(c.vertexCount);
+  static_assert(sizeof(DrawVertex) == 32, "a vertex is hashed as four words");
+  for (uint32_t i = 0; i < c.vertexCount; ++i) {
+    uint64_t w[4];
+    std::memcpy(w, &v[i], sizeof w);
+    pieceVertex_[i] = {ToPixel(v[i].pos), Mix(Mix(Mix(Mix(0x243F6A8885A308D3ull, w[0]), w[1]), w[2]), w[3])};
+  }
   Fnv piece = base;
   uint32_t lastPieceTri = 0;
   for (uint32_t t = 0; t + 3 <= c.indexCount; t += 3) {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    Fnv tri;
+    uint64_t tri = 0x13198A2E03707344ull;
     for (int k = 0; k < 3; ++k) {
       const int i = idx[t + k];
       if (i < 0 || i >= static_cast<int>(c.vertexCount)) {
         drawing_.resize(start);
         return false;
       }
-      const SDL_FPoint p = ToPixel(v[i].pos);
+      const SDL_FPoint p = pieceVertex_[size_t(i)].px;
       if (k == 0 || p.x < x0) x0 = p.x;
       if (k == 0 || p.x > x1) x1 = p.x;
       if (k == 0 || p.y < y0) y0 = p.y;
       if (k == 0 || p.y > y1) y1 = p.y;
-      tri.Value(v[i]);
+      tri = Mix(tri, pieceVertex_[size_t(i)].hash);
     }
     if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) {
       drawing_.resize(start);
@@ -1052,7 +1071,7 @@ bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
     if (joined && drawing_.size() > start && lastPieceTri + 3 == t) {
       Drawn& last = drawing_.back();
       last.box = Union(last.box, b);
-      piece.Value(tri.h);
+      piece.Value(tri);
       last.sig = piece.h;
       lastPieceTri = t;
       continue;
@@ -1062,7 +1081,7 @@ bool Renderer::MeshPieces(const DrawList& list, const DrawCommand& c) {
       return false;
     }
     piece = base;
-    piece.Value(tri.h);
+    piece.Value(tri);
     drawing_.push_back({piece.h, b});
     lastPieceTri = t;
   }

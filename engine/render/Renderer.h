@@ -283,6 +283,11 @@ class Renderer {
   std::vector<uint8_t> meshReady_;
   uint8_t scratchReady_ = 0;
   std::vector<int> culled_;  // a mesh's indices that reach the damage rectangle drawn
+  struct PieceVertex {
+    SDL_FPoint px;
+    uint64_t hash;
+  };
+  std::vector<PieceVertex> pieceVertex_;  // MeshPieces' vertices, placed and hashed
   RenderStats stats_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   DrawReplay* recording_ = nullptr;

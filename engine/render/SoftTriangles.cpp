@@ -254,10 +254,13 @@ void DrawOne(const Pixels& dst, const Rect& clip, const Pixels* src, const Verte
   if (src) {
     // Texels as SDL takes them: truncated, and the largest column and row pulled in by one
     // (the interpolation reaches them at the far corner).
+    // Coordinates off the texture (SDL refuses the whole mesh; the renderer checks first) and
+    // NaN are held to its edges here.
+    auto inside = [](float t) { return t > 0 ? (t < 1 ? t : 1.0f) : 0.0f; };
     int64_t su[3], sv[3];
     for (int i = 0; i < 3; ++i) {
-      su[i] = std::clamp<int64_t>(int64_t(int32_t(std::clamp(vs[i]->u, 0.0f, 1.0f) * float(src->w))), 0, src->w);
-      sv[i] = std::clamp<int64_t>(int64_t(int32_t(std::clamp(vs[i]->v, 0.0f, 1.0f) * float(src->h))), 0, src->h);
+      su[i] = int64_t(int32_t(inside(vs[i]->u) * float(src->w)));
+      sv[i] = int64_t(int32_t(inside(vs[i]->v) * float(src->h)));
     }
     const int64_t maxU = std::max({su[0], su[1], su[2]}), minU = std::min({su[0], su[1], su[2]});
     const int64_t maxV = std::max({sv[0], sv[1], sv[2]}), minV = std::min({sv[0], sv[1], sv[2]});

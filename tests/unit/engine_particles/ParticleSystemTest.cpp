@@ -313,6 +313,26 @@ TEST_F(ParticlesTest, DrawsOneMeshOfQuadsInTheNodesLayerWithLifetimeCurves) {
   EXPECT_TRUE(Draw().commands.empty()) << "nothing to draw, no command";
 }
 
+TEST_F(ParticlesTest, ParticlesFadedBelowHalfALevelDrawNoTriangles) {
+  // Alpha that rounds to 0 of 255 draws nothing, but its triangles would still be set up and,
+  // moving, damage the picture around them.
+  const struct {
+    float age;  // of a two-second life fading from white to clear
+    bool drawn;
+  } cases[] = {{1.0f, true}, {1.99f, true} /* 1.3 of 255 */, {1.9995f, false} /* 0.13 of 255 */};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.age);
+    auto* ps = Make(world.CreateRoot("Fade"));
+    ps->colorOverLifetime = {{{0, Color::White()}, {1, Color::White().WithAlpha(0)}}};
+    ps->lifetime = 2;
+    ps->Emit(3);
+    ps->Simulate(c.age);
+    ASSERT_EQ(ps->particles().size(), 3u);
+    EXPECT_EQ(Draw().commands.size(), c.drawn ? 1u : 0u);
+    ps->node().SetActive(false);
+  }
+}
+
 TEST_F(ParticlesTest, SpriteParticlesUseTheRegionAndItsAspect) {
   auto tex = std::make_shared<Texture>(nullptr, 64, 32, "atlas");
   auto sprite = std::make_shared<Sprite>();

@@ -166,6 +166,72 @@ TEST(SoftTriangles, AMeshWithACoordinateOffItsTextureDrawsNothingAsInSdl) {
   EXPECT_EQ(Differing(Draw(s, true), none), 0);
 }
 
+TEST(SoftTriangles, VertexColoursRoundAsColorDoes) {
+  // The mesh's colours are rounded without the library's lround: the same bytes at the ties,
+  // just under them, and outside 0..1.
+  const float values[] = {0.5f / 255, std::nextafter(0.5f / 255, 0.0f), 1.5f / 255, 127.5f / 255,
+                          std::nextafter(127.5f / 255, 0.0f), 254.5f / 255, 0.25f, 1.0f, -0.2f, 1.3f};
+  auto r = rt::Headless(8, 8);
+  for (const float value : values) {
+    SCOPED_TRACE(value);
+    const Color c(value, 1 - value, 0.5f, 1);
+    const DrawVertex v[3] = {{{-40, -40}, {0, 0}, c}, {{40, -40}, {0, 0}, c}, {{0, 40}, {0, 0}, c}};
+    const int idx[3] = {0, 1, 2};
+    DrawList list;
+    list.AddMesh(0, -1, nullptr, v, 3, idx, 3);
+    r->BeginFrame(Color::Black());
+    r->Submit(list);
+    r->EndFrame();
+    Bitmap out;
+    ASSERT_TRUE(r->ReadPixels(out));
+    EXPECT_EQ(rt::At(out, 4, 4), (rt::Rgba{c.R8(), c.G8(), c.B8(), 255}));
+  }
+}
+
+TEST(SoftTriangles, AMeshChangedInPlaceIsDrawnChangedByTheNextSubmit) {
+  // A mesh's pixel positions and colours are kept through one Submit (an incremental frame
+  // draws it once per damage rectangle); the next Submit of the same list must see new ones.
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental" : "whole frames");
+    auto r = rt::Headless(kW, kH);
+    r->SetIncremental(incremental);
+    DrawList list;
+    std::vector<DrawVertex> v;
+    std::vector<int> idx;
+    for (int q = 0; q < 3; ++q) {  // three separate quads: three pieces, three damage rectangles
+      const float x = 10.0f + q * 30, y = 20;
+      const int base = int(v.size());
+      for (const auto& [dx, dy] : {std::pair{0, 0}, {0, 20}, {20, 20}, {20, 0}})
+        v.push_back({Layout(x + dx, y + dy), {0, 0}, Color::FromBytes(255, 0, 0)});
+      for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+    }
+    list.AddMesh(0, -1, nullptr, v.data(), v.size(), idx.data(), idx.size());
+    Bitmap out;
+    for (int frame = 0; frame < 2; ++frame) {
+      r->BeginFrame(Color::Black());
+      r->Submit(list);
+      r->EndFrame();
+      ASSERT_TRUE(r->ReadPixels(out));
+      EXPECT_EQ(rt::At(out, 20, 30), (rt::Rgba{255, 0, 0, 255}));
+      EXPECT_EQ(rt::At(out, 80, 30), (rt::Rgba{255, 0, 0, 255}));
+    }
+    // The first and last quads turn blue, the last one also moves down by ten pixels.
+    for (int k = 0; k < 4; ++k) list.vertices[size_t(k)].color = Color::FromBytes(0, 0, 255);
+    for (int k = 8; k < 12; ++k) {
+      list.vertices[size_t(k)].color = Color::FromBytes(0, 0, 255);
+      list.vertices[size_t(k)].pos.y -= 10;
+    }
+    r->BeginFrame(Color::Black());
+    r->Submit(list);
+    r->EndFrame();
+    ASSERT_TRUE(r->ReadPixels(out));
+    EXPECT_EQ(rt::At(out, 20, 30), (rt::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(rt::At(out, 50, 30), (rt::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(rt::At(out, 80, 45), (rt::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(rt::At(out, 80, 22), (rt::Rgba{0, 0, 0, 255}));
+  }
+}
+
 // ---- the filler on its own ---------------------------------------------------------------
 
 // A picture with a guard band around it: a write outside the picture shows in the band.
@@ -288,6 +354,19 @@ TEST(SoftTriangles, ClipDegenerateAndFarOffTrianglesStayInsideThePicture) {
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 32; ++x) changed += pic.At(x, y) != 0xFF000000u;
     EXPECT_EQ(changed > 0, c.draws) << changed << " pixels";
+  }
+  // Texture coordinates off the texture or not numbers read inside it (a small one here, so a
+  // stray read would leave it: the address sanitizer run sees that).
+  std::vector<uint32_t> texels(5 * 3, 0x80FF8040u);
+  const soft::Pixels tex{texels.data(), 5, 5, 3};
+  for (const float t : {nan, inf, -inf, -3.0f, 7.0f, 1.0f}) {
+    SCOPED_TRACE(t);
+    Guarded pic(32, 24, 0xFF000000u);
+    soft::Vertex v[3] = {V(1, 1, 255, 255, 255, 255), V(30, 2, 255, 255, 255, 255), V(3, 22, 255, 255, 255, 255)};
+    v[0].u = t, v[1].v = t, v[2].u = v[2].v = t;
+    const int idx[3] = {0, 1, 2};
+    soft::DrawTriangles(pic.Pixels(), {0, 0, 32, 24}, &tex, v, idx, 3);
+    EXPECT_TRUE(pic.GuardsIntact());
   }
   // A clip keeps the pixels outside it and gives the same pixels inside as no clip.
   const soft::Vertex v[3] = {V(-3, 2, 250, 30, 90, 170), V(40, 5, 20, 250, 90, 60), V(8, 30, 90, 30, 250, 220)};
