@@ -1,9 +1,9 @@
 #include "engine/assets/DecodeAhead.h"
 
 #include <chrono>
-#include <fstream>
 #include <semaphore>
 
+#include "engine/assets/Picture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -31,15 +31,7 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink, bool 
   for (const std::string& path : paths) {
     if (pending_.count(path)) continue;
     // A PNG says its size in its first chunk: enough to promise a texture before decoding.
-    unsigned char head[24] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (in.read(reinterpret_cast<char*>(head), sizeof head) && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
-      auto be = [&head](int at) {
-        return int((uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
-                   uint32_t(head[at + 3]));
-      };
-      if (be(16) > 0 && be(20) > 0) sizes_[path] = {be(16), be(20)};
-    }
+    if (int w = 0, h = 0; PngSize(path, &w, &h)) sizes_[path] = {w, h};
     pending_[path] = std::async(std::launch::async, [path, shrink, urgent]() -> Picture {
       Picture p;
       if (!urgent) Decoders().acquire();

@@ -35,6 +35,8 @@ class DecodeAhead {
   // The decode of `path` is over (or it was never started here, or was taken): taking it, or
   // a waiting Promise, returns at once.
   bool Ready(const std::string& path) const;
+  // `path` was started here and not taken yet: a load of it should come from here.
+  bool Has(const std::string& path) const { return pending_.count(path) > 0; }
   struct Picture {
     SDL_Surface* surface = nullptr;  // ARGB8888, possibly shrunk; the taker frees it
     int width = 0, height = 0;       // the picture's own size

@@ -80,6 +80,8 @@ void StartDecodingPages(engine::App& app, Session& session) {
       });
   if (pages.empty() && kit.empty()) return;
   session.pagesAhead = std::make_shared<engine::DecodeAhead>();
+  // Interface pictures are taken from here when started here (UiKit).
+  app.world().Provide<engine::DecodeAhead>(session.pagesAhead.get());
   // A window that shows the reference canvas at half size or less draws the doll and these
   // full-screen pictures at half their size at most: they are kept at that size (a quarter of
   // the memory).

@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/inside_room/InsideRoom.h"
 
@@ -111,7 +112,22 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
     binding.bind(instance);
     if (binding.clear) clears_.push_back({handle, std::move(binding.clear), std::move(binding.bind)});
   }
-  // 8.
+  // 8. On the real clock the layout's interface pictures decode on the asset workers: its
+  // action (the Show) waits until they are in, two seconds at most, so nothing opens with
+  // holes. Nothing waits on the virtual clock, where they are decoded as the layout is built.
+  if (engine::PicturesPending(*instance)) {
+    const engine::Ref<Node> made(instance);
+    const engine::World* w = &world();
+    const double until = w->time.realtimeSinceStartup + kPictureWaitSeconds;
+    auto in = engine::WaitUntil([made, w, until] {
+      return !made || !engine::PicturesPending(*made) || w->time.realtimeSinceStartup >= until;
+    });
+    co_await in;
+    if (!made) {
+      engine::log::Warn("AssetsManager: \"{}\" was released while its pictures loaded", key);
+      co_return;
+    }
+  }
   co_await engine::EndOfFrame();
   // 9. A failing action is dropped; the spawner goes on.
   if (act) {
