@@ -90,14 +90,18 @@ void StartDecodingPages(engine::App& app, Session& session) {
   session.pagesAhead->Start(kit, shrink, true);  // the build waits for these: first
   session.pagesAhead->Start(pages, shrink);
   std::weak_ptr<engine::DecodeAhead> ahead = session.pagesAhead;
-  // Pictures loaded the usual way (the interface kit) wait for their decode when it was begun
-  // here; the doll's pages are promised instead (see LoadDoll).
+  // Pictures loaded the usual way (the interface kit) take the texture promised here, or wait
+  // for their decode when it was begun here; the doll's pages are promised (see LoadDoll).
   if (r)
     r->SetLoadAhead([ahead, r](const std::string& path) -> engine::TexturePtr {
       auto a = ahead.lock();
-      return a ? a->Promise(path, *r, true) : nullptr;
+      if (!a) return nullptr;
+      if (engine::TexturePtr t = a->Promised(path)) return t;
+      return a->Promise(path, *r, true);
     });
   if (app.config().virtualClock || !r) return;
+  // Uploaded band by band as soon as they are decoded; the build waits until they are in.
+  for (const std::string& path : kit) session.pagesAhead->Promise(path, *r, false);
   app.world().AddFrameStep(engine::World::Phase::AfterEvents, "decoded pages", [ahead, r] {
     if (auto a = ahead.lock()) a->Pump(*r);
   });

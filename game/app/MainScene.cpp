@@ -504,13 +504,14 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   co_await engine::NextFrameIf(spread);
 
   // The loading screen's and the transition's pictures come from workers: on the real clock
-  // the build goes on once they are decoded, rather than wait for them inside a frame.
+  // the build goes on once they are decoded and uploaded, rather than wait for them inside a
+  // frame.
   if (engine::DecodeAhead* ahead = session.pagesAhead.get(); ahead && !app.config().virtualClock && session.data) {
     std::vector<std::string> paths;
     for (const char* name : {"UI/loading.png", "UI/transition_strip.png"})
       if (auto path = session.data->Resolve(name)) paths.push_back(*path);
     auto decoded = [ahead, paths] {
-      return std::all_of(paths.begin(), paths.end(), [ahead](const std::string& p) { return ahead->Ready(p); });
+      return std::all_of(paths.begin(), paths.end(), [ahead](const std::string& p) { return ahead->Arrived(p); });
     };
     if (!decoded()) {
       auto wait = engine::WaitUntil(decoded);
