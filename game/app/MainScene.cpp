@@ -239,6 +239,7 @@ engine::Task BuildServices(engine::App& app, Session& session, Node* main, CoreU
   // fill mode and timers.
   auto* second = mediationNode->AddComponent<OmbrelSDK::BannerNativeNetwork>();
   second->bannerParent = adsLayer;
+  second->prebuildBanners = spread;
   auto* mediation = mediationNode->AddComponent<OmbrelSDK::MediationManager>();
   mediation->secondNetwork.init = [second](std::function<void()> ready) { second->Initialize(std::move(ready)); };
   // Native ads: slots 0 and 3 load in advance (the gallery's two ad cards); every other view
@@ -566,6 +567,7 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   spawner->popupTrans = popupTrans;
   spawner->assetTrans = assetTrans;
   spawner->furnitureTrans = furnitureTrans;
+  spawner->prepareTexts = spread;
 
   Node* soundNode = main->AddChild("SoundManager");
   auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();

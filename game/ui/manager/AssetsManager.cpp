@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/inside_room/InsideRoom.h"
 
@@ -128,8 +129,18 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
       co_return;
     }
   }
+  // 9. Its texts are rasterised ahead, a share a frame, so the frame that first shows it does
+  // not render them all.
+  if (prepareTexts) {
+    const engine::Ref<Node> made(instance);
+    while (made && !engine::PrepareTexts(*made, kPrepareBudgetMs)) co_await engine::NextFrame();
+    if (!made) {
+      engine::log::Warn("AssetsManager: \"{}\" was released while its texts were prepared", key);
+      co_return;
+    }
+  }
   co_await engine::EndOfFrame();
-  // 9. A failing action is dropped; the spawner goes on.
+  // 10. A failing action is dropped; the spawner goes on.
   if (act) {
     try {
       act();
