@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "engine/assets/AsyncLoader.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/assets/Picture.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/ImageCodec.h"
 
 namespace engine {
@@ -174,6 +176,67 @@ void BM_CheckBeforeDecode(benchmark::State& state) {
   state.SetLabel((state.range(0) ? "check + decode, " : "check only, ") + std::to_string(png.size() / 1024) + " kB PNG");
 }
 BENCHMARK(BM_CheckBeforeDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A doll page as a 540x960 window keeps it (2048 x 2048 halved: 1024 x 1024, 4 MB) reaching its
+// texture: /0 whole in one Renderer::CreateTexture (a frame's cost before the band uploads),
+// /1 the longest single DecodeAhead::Pump at its frame budget. The time is the main thread's
+// in that one call; the decode runs on a worker beforehand, outside the timing.
+void BM_PageUpload(benchmark::State& state) {
+  static const std::filesystem::path page = [] {
+    Bitmap img;
+    img.Resize(2048, 2048);
+    uint32_t seed = 5;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        uint8_t* p = img.Pixel(x, y);
+        p[0] = uint8_t(x / 8 + (seed >> 29));
+        p[1] = uint8_t(y / 8);
+        p[2] = 200;
+        p[3] = uint8_t((x / 64 + y / 64) % 3 ? 255 : 0);  // pieces and gaps, as an atlas has
+      }
+    const auto path = std::filesystem::temp_directory_path() / ("pastelia-bench-page-" + std::to_string(::getpid()) + ".png");
+    codec::SavePng(img, path.string());
+    return path;
+  }();
+  RendererSettings rs;
+  rs.headless = true;
+  auto renderer = Renderer::Create(rs);
+  if (!renderer) return state.SkipWithError("no renderer");
+  const bool bands = state.range(0) != 0;
+  using Clock = std::chrono::steady_clock;
+  double longest = 0;
+  int pumps = 0;
+  for (auto _ : state) {
+    DecodeAhead ahead;
+    ahead.Start({page.string()}, 2);
+    while (!ahead.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    double worst = 0;
+    if (!bands) {
+      DecodeAhead::Picture pic = ahead.Take(page.string());
+      const auto t0 = Clock::now();
+      TexturePtr t = renderer->CreateTexture(pic.surface, "page");
+      SDL_FreeSurface(pic.surface);
+      worst = std::chrono::duration<double>(Clock::now() - t0).count();
+      benchmark::DoNotOptimize(t);
+    } else {
+      TexturePtr t = ahead.Promise(page.string(), *renderer, false);
+      pumps = 0;
+      for (bool open = true; open; ++pumps) {
+        const auto t0 = Clock::now();
+        open = ahead.Pump(*renderer);
+        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - t0).count());
+      }
+      if (t->Pending()) return state.SkipWithError("the page was not uploaded");
+    }
+    longest = std::max(longest, worst);
+    state.SetIterationTime(worst);
+  }
+  state.counters["longest_ms"] = longest * 1000;
+  if (bands) state.counters["pumps"] = pumps;
+  state.SetLabel(bands ? "bands, longest pump" : "whole, one CreateTexture");
+}
+BENCHMARK(BM_PageUpload)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

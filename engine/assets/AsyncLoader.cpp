@@ -31,6 +31,7 @@ double MsSince(Clock::time_point t0) {
 struct Waiter {
   LoadId id = 0;
   TextureCallback done;
+  std::function<void()> failed;
   std::weak_ptr<const void> owner;
   bool hasOwner = false;
   bool cancelled = false;
@@ -191,9 +192,21 @@ std::string AsyncLoader::CacheKey(const LoadRequest& r) {
 LoadId AsyncLoader::Load(LoadRequest request, TextureCallback done) {
   Core& c = *core_;
   const LoadId id = c.nextId++;
-  Waiter w{id, std::move(done), request.owner, request.hasOwner, false};
+  Waiter w{id, std::move(done), std::move(request.failed), request.owner, request.hasOwner, false};
   const std::string key = CacheKey(request);
-  if (c.failedPaths.count(request.path)) return id;  // failed before, and said why
+  if (c.failedPaths.count(request.path)) {  // failed before, and said why
+    // Only a request that wants to hear of it is kept, to be told on the next Pump.
+    if (w.failed) {
+      auto job = std::make_shared<Job>();
+      job->key = key;
+      job->path = request.path;
+      job->waiters.push_back(std::move(w));
+      c.byId[id] = job;
+      std::lock_guard lock(c.mutex);
+      c.ready.push_back(std::move(job));
+    }
+    return id;
+  }
 
   if (request.useCache && c.cache) {
     if (TexturePtr hit = c.cache->Find(key)) {
@@ -291,9 +304,23 @@ LoaderFrameStats AsyncLoader::Pump() {
       }
       continue;
     }
+    auto tellFailed = [&live, &stats, &job] {
+      for (auto& w : live) {
+        if (!w.failed) continue;
+        ++stats.callbacks;
+        try {
+          w.failed();
+        } catch (const std::exception& e) {
+          log::Error("load failure step for '{}' threw: {}", job->path, e.what());
+        } catch (...) {
+          log::Error("load failure step for '{}' threw an unknown exception", job->path);
+        }
+      }
+    };
     if (!job->ok && !job->cached) c.failedPaths.insert(job->path);
     if (!job->ok || live.empty()) {  // failures were logged where they happened
       if (!job->pixels.rgba.empty()) c.Discard(std::move(job->pixels.rgba));
+      if (!job->ok) tellFailed();
       continue;
     }
 
@@ -314,6 +341,7 @@ LoaderFrameStats AsyncLoader::Pump() {
       stats.bytes += bytes;
       if (!tex) {
         log::Error("could not make a texture of '{}'", job->path);
+        tellFailed();
         continue;
       }
       if (c.cache && job->cacheIt) c.cache->Put(job->key, tex);
@@ -340,6 +368,8 @@ void AsyncLoader::WaitForDecodes() {
   std::unique_lock lock(core_->mutex);
   core_->idle.wait(lock, [&] { return core_->queue.empty() && core_->busy == 0; });
 }
+
+bool AsyncLoader::SettlesEachFrame() const { return core_->settings.settleEachFrame; }
 
 int AsyncLoader::WorkerCount() const { return static_cast<int>(core_->threads.size()); }
 

@@ -6,7 +6,8 @@
 // over several frames instead of stalling one. The first upload of a frame always goes, so loads
 // never starve; the per-request size limit is what keeps that one upload small.
 //
-// A failed load (missing file, corrupt data, no texture) logs and calls nothing; a file that
+// A failed load (missing file, corrupt data, no texture) logs and calls nothing but the request's
+// `failed` step, when it has one; a file that
 // could not be read or decoded is remembered, and later requests for it fail without a word. A load whose
 // owner (a life token, e.g. an Object's) has expired, or that was cancelled, calls nothing either.
 // Callbacks never run inside Load(): at the earliest on the next Pump().
@@ -49,6 +50,10 @@ struct LoadRequest {
   bool hasOwner = false;
   // Share the texture through the cache: a hit calls back on the next Pump without a decode.
   bool useCache = true;
+  // Runs on a later Pump, instead of the callback, when no texture can be given: the file
+  // could not be read or decoded (now or before) or no texture was made. Not for a load that
+  // was cancelled or whose owner expired.
+  std::function<void()> failed;
 
   LoadRequest() = default;
   LoadRequest(std::string p, int maxW = 0, int maxH = 0) : path(std::move(p)), maxWidth(maxW), maxHeight(maxH) {}
@@ -93,6 +98,8 @@ class AsyncLoader {
   void WaitForDecodes();
   int WorkerCount() const;
   const LoaderFrameStats& LastFrame() const { return last_; }
+  // Each pump first waits for the decodes (AsyncLoaderSettings::settleEachFrame).
+  bool SettlesEachFrame() const;
 
   // The cache key a request's texture is stored under.
   static std::string CacheKey(const LoadRequest& r);

@@ -1,9 +1,11 @@
 #include "engine/assets/DecodeAhead.h"
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <system_error>
 #include <semaphore>
 
+#include "engine/assets/Picture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -19,27 +21,51 @@ std::counting_semaphore<2>& Decoders() {
   static std::counting_semaphore<2> s(2);
   return s;
 }
+// Per row of an ARGB8888 surface, the longest run of pixels with full alpha (what the renderer
+// learns of a picture it uploads whole); true when every pixel has it.
+bool OpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {
+  runs.assign(size_t(s->h), {0, 0});
+  if (SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+    int start = -1, best0 = 0, best1 = 0;
+    for (int x = 0; x <= s->w; ++x) {
+      const bool solid = x < s->w && (row[x] & 0xFF000000u) == 0xFF000000u;
+      if (solid && start < 0) start = x;
+      if (!solid && start >= 0) {
+        if (x - start > best1 - best0) best0 = start, best1 = x;
+        start = -1;
+      }
+    }
+    runs[y] = {best0, best1};
+    all = all && best0 == 0 && best1 == s->w;
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
+// Rows a band copies: about half a megabyte.
+constexpr size_t kBandBytes = 512u << 10;
 }  // namespace
 
 DecodeAhead::~DecodeAhead() {
   for (auto& [path, f] : pending_)
     if (f.valid())
       if (SDL_Surface* s = f.get().surface) SDL_FreeSurface(s);
+  if (upload_) {
+    if (upload_->picture.surface) SDL_FreeSurface(upload_->picture.surface);
+    // The texture belongs to the renderer, which frees it (it may be gone already).
+  }
+  for (auto& f : freeing_)
+    if (f.valid()) f.wait();
 }
 
 void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink, bool urgent) {
   for (const std::string& path : paths) {
     if (pending_.count(path)) continue;
     // A PNG says its size in its first chunk: enough to promise a texture before decoding.
-    unsigned char head[24] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (in.read(reinterpret_cast<char*>(head), sizeof head) && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
-      auto be = [&head](int at) {
-        return int((uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
-                   uint32_t(head[at + 3]));
-      };
-      if (be(16) > 0 && be(20) > 0) sizes_[path] = {be(16), be(20)};
-    }
+    if (int w = 0, h = 0; PngSize(path, &w, &h)) sizes_[path] = {w, h};
     pending_[path] = std::async(std::launch::async, [path, shrink, urgent]() -> Picture {
       Picture p;
       if (!urgent) Decoders().acquire();
@@ -76,6 +102,7 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink, bool 
         s = half;
       }
       p.surface = s;
+      if (s) p.opaque = OpaqueRuns(s, p.runs);
       return p;
     });
   }
@@ -124,43 +151,126 @@ bool DecodeAhead::Done() const {
   return true;
 }
 
-bool DecodeAhead::Fill(Texture& into, Picture p, Renderer& renderer, const std::string& name) {
-  if (!p.surface) return false;
-  TexturePtr made = renderer.CreateTexture(p.surface, name);
-  SDL_FreeSurface(p.surface);
-  if (!made) return false;
-  if (p.width != into.Width() || p.height != into.Height()) {
-    log::Warn("picture '{}' is {}x{}, not the {}x{} its header said; left out", name, p.width, p.height, into.Width(),
-              into.Height());
+void DecodeAhead::FreeLater(SDL_Surface* surface) {
+  if (!surface) return;
+  std::erase_if(freeing_, [](std::future<void>& f) {
+    return !f.valid() || f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  try {
+    freeing_.push_back(std::async(std::launch::async, [surface] { SDL_FreeSurface(surface); }));
+  } catch (const std::system_error&) {
+    SDL_FreeSurface(surface);  // no thread to be had: here, then
+  }
+}
+
+bool DecodeAhead::Step(Upload& up, Renderer& renderer) {
+  SDL_Surface* s = up.picture.surface;
+  if (!up.texture) {
+    // Streaming on the software renderer, so its turned and sheared quads can read the pixels,
+    // as for any picture the renderer uploads.
+    up.texture = SDL_CreateTexture(renderer.Sdl(), SDL_PIXELFORMAT_ARGB8888,
+                                   renderer.Software() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, s->w,
+                                   s->h);
+    if (!up.texture) {
+      log::Warn("picture '{}' could not be given a texture: {}", up.path, SDL_GetError());
+      return true;
+    }
+    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     return false;
   }
-  into.TakePixelsFrom(*made);
-  return true;
+  const int band = std::max(1, int(kBandBytes / size_t(std::max(1, s->pitch))));
+  const SDL_Rect rows{0, up.rows, s->w, std::min(band, s->h - up.rows)};
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const int rc = SDL_UpdateTexture(up.texture, &rows, static_cast<const Uint8*>(s->pixels) + size_t(up.rows) * s->pitch,
+                                   s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (rc != 0) {
+    log::Warn("picture '{}' could not be uploaded: {}", up.path, SDL_GetError());
+    SDL_DestroyTexture(up.texture);
+    up.texture = nullptr;
+    return true;
+  }
+  up.rows += rows.h;
+  return up.rows >= s->h;
+}
+
+void DecodeAhead::Finish(Upload& up, Renderer& renderer) {
+  const int w = up.picture.width, h = up.picture.height;
+  if (up.texture && (w != up.into->Width() || h != up.into->Height())) {
+    log::Warn("picture '{}' is {}x{}, not the {}x{} its header said; left out", up.path, w, h, up.into->Width(),
+              up.into->Height());
+    SDL_DestroyTexture(up.texture);
+    up.texture = nullptr;
+  }
+  if (up.texture) {
+    TexturePtr made = renderer.AdoptTexture(up.texture, up.path);
+    made->SetOpaque(up.picture.opaque);
+    made->SetFixedPixels(true);
+    if (!up.picture.opaque) made->SetOpaqueRuns(std::move(up.picture.runs));
+    up.into->TakePixelsFrom(*made);
+    up.texture = nullptr;
+  }
+  FreeLater(up.picture.surface);
+  up.picture.surface = nullptr;
 }
 
 TexturePtr DecodeAhead::Promise(const std::string& path, Renderer& renderer, bool wait) {
   auto size = sizes_.find(path);
   if (size == sizes_.end() || !pending_.count(path)) return nullptr;
   TexturePtr t = renderer.PendingTexture(path, size->second.first, size->second.second);
-  if (wait) return Fill(*t, Take(path), renderer, path) ? t : nullptr;
-  promised_[path] = t;
-  return t;
+  if (!wait) {
+    promised_.emplace_back(path, t);
+    promisedAll_[path] = t;
+    return t;
+  }
+  Upload up{path, t, Take(path)};
+  if (!up.picture.surface) return nullptr;
+  while (!Step(up, renderer)) {
+  }
+  Finish(up, renderer);
+  return t->Pending() ? nullptr : t;
 }
 
-bool DecodeAhead::Pump(Renderer& renderer) {
-  for (auto it = promised_.begin(); it != promised_.end(); ++it) {
-    auto f = pending_.find(it->first);
-    if (f == pending_.end() || !f->second.valid()) {
-      promised_.erase(it);
-      break;
+TexturePtr DecodeAhead::Promised(const std::string& path) const {
+  auto it = promisedAll_.find(path);
+  return it == promisedAll_.end() ? nullptr : it->second;
+}
+
+bool DecodeAhead::Arrived(const std::string& path) const {
+  if (upload_ && upload_->path == path) return false;
+  return std::none_of(promised_.begin(), promised_.end(), [&path](const auto& p) { return p.first == path; });
+}
+
+bool DecodeAhead::Pump(Renderer& renderer, double budgetMs) {
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [start] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool stepped = false;
+  while (!stepped || spent() < budgetMs) {
+    if (!upload_) {
+      // The oldest promise whose decode is done.
+      auto next = std::find_if(promised_.begin(), promised_.end(), [this](const auto& p) {
+        auto f = pending_.find(p.first);
+        return f == pending_.end() || !f->second.valid() ||
+               f->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      });
+      if (next == promised_.end()) break;
+      auto up = std::make_unique<Upload>(Upload{next->first, next->second, Take(next->first)});
+      promised_.erase(next);
+      if (!up->picture.surface) {
+        log::Warn("picture '{}' could not be decoded ahead; it stays empty", up->path);
+        continue;
+      }
+      upload_ = std::move(up);
     }
-    if (f->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-    if (!Fill(*it->second, Take(it->first), renderer, it->first))
-      log::Warn("picture '{}' could not be decoded ahead; it stays empty", it->first);
-    promised_.erase(it);
-    break;
+    stepped = true;
+    if (Step(*upload_, renderer)) {
+      Finish(*upload_, renderer);
+      upload_.reset();
+    }
   }
-  return !promised_.empty();
+  return upload_ || !promised_.empty();
 }
 
 bool DecodeAhead::Ready(const std::string& path) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "engine/storage/ImageCodec.h"
 
@@ -13,6 +14,24 @@ bool DecodePicture(const uint8_t* data, size_t size, std::string_view what, Bitm
   auto image = codec::Decode(std::string_view(reinterpret_cast<const char*>(data), data ? size : 0), what);
   if (!image) return false;  // logged, naming `what`
   out = std::move(*image);
+  return true;
+}
+
+bool PngSize(const std::string& path, int* w, int* h) {
+  // Signature (8 bytes), then IHDR: length (4), type (4), width (4), height (4).
+  unsigned char head[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be = [&head](int at) {
+    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+           uint32_t(head[at + 3]);
+  };
+  const uint32_t pw = be(16), ph = be(20);
+  if (pw == 0 || ph == 0 || pw > 8192 || ph > 8192) return false;
+  *w = int(pw);
+  *h = int(ph);
   return true;
 }
 

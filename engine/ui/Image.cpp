@@ -175,4 +175,13 @@ void Image::DrawRadial(DrawContext& ctx, const Rect& r, const Rect& src, const C
                     idx.data(), idx.size());
 }
 
+bool PicturesPending(const Node& root) {
+  for (const auto& c : root.components())
+    if (const auto* img = dynamic_cast<const Image*>(c.get()))
+      if (img->sprite && img->sprite->texture && img->sprite->texture->Pending()) return true;
+  for (size_t i = 0; i < root.ChildCount(); ++i)
+    if (PicturesPending(*root.Child(i))) return true;
+  return false;
+}
+
 }  // namespace engine

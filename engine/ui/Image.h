@@ -50,4 +50,8 @@ class Image : public Graphic, public ILayoutSource {
   bool HasSprite() const { return sprite && sprite->Valid(); }
 };
 
+// Whether an Image under `root` (itself included, active or not) has a picture whose pixels
+// have not arrived yet (Texture::Pending): what a screen waits for before it shows.
+bool PicturesPending(const Node& root);
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/scene/Node.h"
@@ -123,12 +124,10 @@ float Text::LayoutPreferredSize(int axis) const {
   return MeasurePx(s, fontSize * ppu, wrapPx).y / ppu;
 }
 
-void Text::OnDraw(DrawContext& ctx) {
+bool Text::Rasterise() {
 #if PASTELIA_HAVE_TEXT_CACHE
   auto* cache = world().Get<TextCache>();
-  if (!cache || text_.empty()) return;
-  const Color drawn = DrawColor(ctx.alpha);
-  if (drawn.a <= 0) return;
+  if (!cache || text_.empty()) return false;
   const float ppu = PixelsPerUnit();
   const Rect r = node().LocalRect();
   std::string s = DisplayText();
@@ -142,29 +141,47 @@ void Text::OnDraw(DrawContext& ctx) {
   const float outlinePx = baked ? outlineWidth * ppu * (sizePx / std::max(1e-3f, fontSize * ppu)) : 0;
 
   Raster& ra = raster_;
-  if (!ra.texture || ra.text != s || ra.font != font || ra.sizePx != sizePx || ra.outlinePx != outlinePx ||
-      !(ra.color == inkColor) || !(ra.outline == inkOutline) || ra.wrapPx != wrapPx || ra.align != alignment) {
-    TextStyle st;
-    st.font = font;
-    st.size = sizePx;
-    st.color = inkColor;
-    st.outline = outlinePx;
-    st.outlineColor = inkOutline;
-    const TextImage img = cache->Render(s, st, wrapPx, alignment);
-    ra.text = std::move(s);
-    ra.font = font;
-    ra.sizePx = sizePx;
-    ra.outlinePx = outlinePx;
-    ra.color = inkColor;
-    ra.outline = inkOutline;
-    ra.wrapPx = wrapPx;
-    ra.align = alignment;
-    ra.texture = img.texture;
-    ra.width = img.width;
-    ra.height = img.height;
-  }
+  if (ra.texture && ra.text == s && ra.font == font && ra.sizePx == sizePx && ra.outlinePx == outlinePx &&
+      ra.color == inkColor && ra.outline == inkOutline && ra.wrapPx == wrapPx && ra.align == alignment)
+    return false;
+  TextStyle st;
+  st.font = font;
+  st.size = sizePx;
+  st.color = inkColor;
+  st.outline = outlinePx;
+  st.outlineColor = inkOutline;
+  const TextImage img = cache->Render(s, st, wrapPx, alignment);
+  ra.text = std::move(s);
+  ra.font = font;
+  ra.sizePx = sizePx;
+  ra.outlinePx = outlinePx;
+  ra.color = inkColor;
+  ra.outline = inkOutline;
+  ra.wrapPx = wrapPx;
+  ra.align = alignment;
+  ra.texture = img.texture;
+  ra.width = img.width;
+  ra.height = img.height;
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool Text::Prepare() { return Rasterise(); }
+
+void Text::OnDraw(DrawContext& ctx) {
+#if PASTELIA_HAVE_TEXT_CACHE
+  auto* cache = world().Get<TextCache>();
+  if (!cache || text_.empty()) return;
+  const Color drawn = DrawColor(ctx.alpha);
+  if (drawn.a <= 0) return;
+  Rasterise();
+  const Raster& ra = raster_;
   if (!ra.texture || ra.width <= 0 || ra.height <= 0) return;
 
+  const float ppu = PixelsPerUnit();
+  const Rect r = node().LocalRect();
   const float w = ra.width / ppu, h = ra.height / ppu;
   float x = r.x, y = r.y;
   switch (alignment) {
@@ -177,11 +194,35 @@ void Text::OnDraw(DrawContext& ctx) {
     case VerticalAlign::Middle: y = r.y + (r.h - h) * 0.5f; break;
     case VerticalAlign::Bottom: y = r.y; break;
   }
+  const bool baked = outlineWidth > 0;
   const Color quad = baked ? Color(1, 1, 1, drawn.a) : drawn;
   EmitQuad(ctx, {x, y, w, h}, ra.texture, {0, 0, static_cast<float>(ra.width), static_cast<float>(ra.height)}, quad);
 #else
   (void)ctx;
 #endif
+}
+
+bool PrepareTexts(Node& root, double budgetMs) {
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [start] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool done = true, worked = false;
+  auto visit = [&](auto& self, Node& n) -> void {
+    for (const auto& c : n.components()) {
+      auto* t = dynamic_cast<Text*>(c.get());
+      if (!t) continue;
+      // At least one text a call that has work; texts already made cost only their check.
+      if (worked && spent() >= budgetMs) {
+        done = false;
+        return;
+      }
+      worked = t->Prepare() || worked;
+    }
+    for (size_t i = 0; i < n.ChildCount() && done; ++i) self(self, *n.Child(i));
+  };
+  visit(visit, root);
+  return done;
 }
 
 }  // namespace engine

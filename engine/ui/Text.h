@@ -53,9 +53,14 @@ class Text : public Graphic, public ILayoutSource {
   float LayoutPreferredSize(int axis) const override;
 
   void OnDraw(DrawContext& ctx) override;
+  // Rasterises the text now as its next draw would (same size, wrap, colours), so the frame
+  // that first shows it finds it made: for a screen built hidden. True when it had work.
+  bool Prepare();
 
  private:
   float PixelsPerUnit() const;
+  // Makes raster_ match the text as it stands; true when it rendered.
+  bool Rasterise();
   struct Raster {
     std::string text;
     std::string font;
@@ -83,6 +88,10 @@ class Text : public Graphic, public ILayoutSource {
   mutable FitInputs fitKey_;
   mutable float fitPx_ = 0;
 };
+
+// Prepares the texts under `root` (itself included, active or not) until about `budgetMs`
+// went on it; true once all of them are. Call it frame after frame to spread the work.
+bool PrepareTexts(Node& root, double budgetMs);
 
 // Upper case for ASCII and the Latin-1 letters; other characters pass unchanged.
 std::string Utf8ToUpper(std::string_view s);

@@ -80,6 +80,8 @@ void StartDecodingPages(engine::App& app, Session& session) {
       });
   if (pages.empty() && kit.empty()) return;
   session.pagesAhead = std::make_shared<engine::DecodeAhead>();
+  // Interface pictures are taken from here when started here (UiKit).
+  app.world().Provide<engine::DecodeAhead>(session.pagesAhead.get());
   // A window that shows the reference canvas at half size or less draws the doll and these
   // full-screen pictures at half their size at most: they are kept at that size (a quarter of
   // the memory).
@@ -88,14 +90,18 @@ void StartDecodingPages(engine::App& app, Session& session) {
   session.pagesAhead->Start(kit, shrink, true);  // the build waits for these: first
   session.pagesAhead->Start(pages, shrink);
   std::weak_ptr<engine::DecodeAhead> ahead = session.pagesAhead;
-  // Pictures loaded the usual way (the interface kit) wait for their decode when it was begun
-  // here; the doll's pages are promised instead (see LoadDoll).
+  // Pictures loaded the usual way (the interface kit) take the texture promised here, or wait
+  // for their decode when it was begun here; the doll's pages are promised (see LoadDoll).
   if (r)
     r->SetLoadAhead([ahead, r](const std::string& path) -> engine::TexturePtr {
       auto a = ahead.lock();
-      return a ? a->Promise(path, *r, true) : nullptr;
+      if (!a) return nullptr;
+      if (engine::TexturePtr t = a->Promised(path)) return t;
+      return a->Promise(path, *r, true);
     });
   if (app.config().virtualClock || !r) return;
+  // Uploaded band by band as soon as they are decoded; the build waits until they are in.
+  for (const std::string& path : kit) session.pagesAhead->Promise(path, *r, false);
   app.world().AddFrameStep(engine::World::Phase::AfterEvents, "decoded pages", [ahead, r] {
     if (auto a = ahead.lock()) a->Pump(*r);
   });

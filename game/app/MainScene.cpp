@@ -239,6 +239,7 @@ engine::Task BuildServices(engine::App& app, Session& session, Node* main, CoreU
   // fill mode and timers.
   auto* second = mediationNode->AddComponent<OmbrelSDK::BannerNativeNetwork>();
   second->bannerParent = adsLayer;
+  second->prebuildBanners = spread;
   auto* mediation = mediationNode->AddComponent<OmbrelSDK::MediationManager>();
   mediation->secondNetwork.init = [second](std::function<void()> ready) { second->Initialize(std::move(ready)); };
   // Native ads: slots 0 and 3 load in advance (the gallery's two ad cards); every other view
@@ -504,13 +505,14 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   co_await engine::NextFrameIf(spread);
 
   // The loading screen's and the transition's pictures come from workers: on the real clock
-  // the build goes on once they are decoded, rather than wait for them inside a frame.
+  // the build goes on once they are decoded and uploaded, rather than wait for them inside a
+  // frame.
   if (engine::DecodeAhead* ahead = session.pagesAhead.get(); ahead && !app.config().virtualClock && session.data) {
     std::vector<std::string> paths;
     for (const char* name : {"UI/loading.png", "UI/transition_strip.png"})
       if (auto path = session.data->Resolve(name)) paths.push_back(*path);
     auto decoded = [ahead, paths] {
-      return std::all_of(paths.begin(), paths.end(), [ahead](const std::string& p) { return ahead->Ready(p); });
+      return std::all_of(paths.begin(), paths.end(), [ahead](const std::string& p) { return ahead->Arrived(p); });
     };
     if (!decoded()) {
       auto wait = engine::WaitUntil(decoded);
@@ -565,6 +567,7 @@ engine::Task BuildMainScene(engine::App& app, Session& session) {
   spawner->popupTrans = popupTrans;
   spawner->assetTrans = assetTrans;
   spawner->furnitureTrans = furnitureTrans;
+  spawner->prepareTexts = spread;
 
   Node* soundNode = main->AddChild("SoundManager");
   auto* sound = soundNode->AddComponent<CoreSound::SoundManager>();

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/extensions/BSingleton.h"
 #include "game/ombrel_sdk/mediation/MediationManager.h"
 #include "game/ui/ads/HouseCollapsibleBanner.h"
@@ -48,6 +49,13 @@ void BannerNativeNetwork::Awake() {
     engine::World* w = &world();
     picture = [w](const std::string& relPath) { return CoreUI::kit::Picture(*w, relPath); };
   }
+}
+
+void BannerNativeNetwork::PrepareTextsLater(engine::Ref<engine::Node> view) {
+  auto prepare = [](engine::Ref<engine::Node> v) -> engine::Task {
+    while (v && !engine::PrepareTexts(*v, kPrepareBudgetMs)) co_await engine::NextFrame();
+  };
+  StartCoroutine(prepare(std::move(view)));
 }
 
 void BannerNativeNetwork::After(float seconds, std::function<void()> fn) {
@@ -172,6 +180,7 @@ void NativeAd::Click() {
 
 NetworkBannerView::~NetworkBannerView() {
   if (view_) view_->node().world().Destroy(&view_->node());
+  if (next_) next_->node().world().Destroy(&next_->node());
 }
 
 bool NetworkBannerView::Visible() const { return view_ && view_->node().activeInHierarchy(); }
@@ -182,6 +191,13 @@ void NetworkBannerView::LoadAd(const AdRequest& request) {
   if (destroyed_ || !network_) return;
   const bool collapsible = request.Extras.count("collapsible") > 0;
   const int number = ++loadsStarted_;
+  if (network_->prebuildBanners && !next_)
+    if (engine::Node* parent = network_->BannerParent()) {
+      nextCard_ = network_->nextCard_;
+      next_ = HouseAds::HouseCollapsibleBanner::Build(parent, HouseAds::CardAt(nextCard_));
+      next_->node().SetActive(false);
+      network_->PrepareTextsLater(engine::Ref<engine::Node>(&next_->node()));
+    }
   std::weak_ptr<NetworkBannerView> weak = self_;
   network_->After(network_->LoadSeconds(), [weak, number, collapsible] {
     if (auto v = weak.lock()) v->Finish(number, collapsible);
@@ -215,7 +231,14 @@ void NetworkBannerView::Present() {
   engine::Node* parent = network_ ? network_->BannerParent() : nullptr;
   if (!parent) return;
   if (view_) view_->node().world().Destroy(&view_->node());
-  view_ = HouseAds::HouseCollapsibleBanner::Build(parent, HouseAds::CardAt(card_));
+  if (next_ && nextCard_ == card_) {
+    view_ = next_;
+    view_->node().SetAsLastSibling();
+  } else {
+    if (next_) next_->node().world().Destroy(&next_->node());
+    view_ = HouseAds::HouseCollapsibleBanner::Build(parent, HouseAds::CardAt(card_));
+  }
+  next_.Reset();
   std::weak_ptr<NetworkBannerView> weak = self_;
   view_->onClick = [weak] {
     if (auto v = weak.lock()) v->OnAdClicked.Raise();
@@ -259,6 +282,10 @@ void NetworkBannerView::Destroy() {
   if (view_) {
     view_->node().world().Destroy(&view_->node());
     view_.Reset();
+  }
+  if (next_) {
+    next_->node().world().Destroy(&next_->node());
+    next_.Reset();
   }
 }
 

@@ -86,6 +86,10 @@ class NetworkBannerView {
   std::string unit_;
   ResponseInfo response_;
   engine::Ref<HouseAds::HouseCollapsibleBanner> view_;
+  // Made when a load starts (prebuildBanners), for card `nextCard_`; shown if the load ends
+  // on that card.
+  engine::Ref<HouseAds::HouseCollapsibleBanner> next_;
+  int nextCard_ = -1;
   int loadsStarted_ = 0;
   int card_ = 0;
   bool loaded_ = false;
@@ -172,6 +176,11 @@ class BannerNativeNetwork : public engine::Component {
   float expandedSeconds = 5;
   // Pictures of the native assets are looked up here (the data folder's UI kit).
   std::function<engine::SpritePtr(const std::string& relPath)> picture;
+  // A banner's view is made, hidden, when its load starts and its texts are rasterised over
+  // the load's frames, so the frame it appears in only shows it (the real clock; on the
+  // virtual clock it is made when the load ends, in the frame scripts expect).
+  bool prebuildBanners = false;
+  static constexpr double kPrepareBudgetMs = 2.0;
 
   // `ready` runs on a later frame.
   void Initialize(std::function<void()> ready);
@@ -194,6 +203,8 @@ class BannerNativeNetwork : public engine::Component {
  private:
   friend class NetworkBannerView;
   std::shared_ptr<NativeAd> MakeNative(const std::string& unit);
+  // Rasterises the texts under `view` a share a frame until done (or it is gone).
+  void PrepareTextsLater(engine::Ref<engine::Node> view);
   ResponseInfo NewResponse(const std::string& unit);
   // Natives handed out and not yet on screen; their impressions are watched each frame.
   std::vector<std::weak_ptr<NativeAd>> watched_;

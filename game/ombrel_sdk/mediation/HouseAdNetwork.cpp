@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/ui/ads/HouseAdViews.h"
+#include "game/ui/kit/UiKit.h"
 
 namespace OmbrelSDK {
 
@@ -138,6 +139,9 @@ HouseAds::HouseAdOverlay* HouseAdNetwork::NewOverlay(float rewardSeconds) {
   }
   auto* overlay = HouseAds::HouseAdOverlay::Build(overlayParent.Get(), HouseAds::CardAt(nextCard_++), rewardSeconds);
   last_ = overlay;
+  // The next card's picture is asked for now: on the real clock it decodes on a worker, so the
+  // next ad shown has it rather than a hole for its first frames.
+  CoreUI::kit::Picture(world(), HouseAds::CardAt(nextCard_).wide);
   return overlay;
 }
 

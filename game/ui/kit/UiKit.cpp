@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/DecodeAhead.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -63,7 +65,17 @@ engine::SpritePtr Picture(engine::World& world, const std::string& relPath) {
   if (s.missing.count(relPath)) return nullptr;  // tried and logged once
   auto path = data->Resolve(relPath);
   const bool exists = path && data->Exists(relPath);
-  engine::TexturePtr tex = exists ? renderer->LoadTexture(*path) : nullptr;
+  engine::TexturePtr tex;
+  if (exists) {
+    // A picture decoded on the main thread costs a frame 1-10 ms: it comes from the asset
+    // workers instead, on a texture that fills in a few frames later (a spawned screen waits
+    // for it before it shows). Those decoded ahead since the boot (the loading screen's) are
+    // taken as they are; on the virtual clock the picture is decoded now.
+    auto* ahead = world.Get<engine::DecodeAhead>();
+    if (auto* assets = world.Get<engine::Assets>(); assets && !(ahead && ahead->Has(*path)))
+      tex = assets->LoadLater(relPath, *renderer, kMissing);
+    if (!tex) tex = renderer->LoadTexture(*path);
+  }
   if (!tex) {
     // A file that is there but does not decode was logged, with the reason, by the renderer.
     if (s.missing.insert(relPath).second && !exists) engine::log::Warn("interface picture {} is missing", relPath);
@@ -102,7 +114,7 @@ engine::Node* Child(engine::Node* parent, const std::string& name, engine::Vec2 
 engine::Image* AddImage(engine::Node* node, const std::string& relPath, bool raycast) {
   auto* img = node->AddComponent<engine::Image>();
   img->sprite = Picture(node->world(), relPath);
-  if (!img->sprite) img->color = kRose.WithAlpha(0.35f);
+  if (!img->sprite) img->color = kMissing;
   else if (img->sprite->Sliced()) img->type = engine::Image::Type::Sliced;
   img->raycastTarget = raycast;
   return img;

@@ -36,5 +36,7 @@ engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std:
 inline const engine::Color kInk = engine::Color::FromHex("#5B3A63");
 inline const engine::Color kRose = engine::Color::FromHex("#FF6FA5");
 inline const engine::Color kCream = engine::Color::FromHex("#FFF6EC");
+// What a kit picture that cannot be read shows instead.
+inline const engine::Color kMissing = kRose.WithAlpha(0.35f);
 
 }  // namespace CoreUI::kit

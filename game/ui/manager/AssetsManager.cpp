@@ -6,6 +6,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/screen/inside_room/InsideRoom.h"
 
@@ -111,9 +113,34 @@ engine::Task AssetsManager::SpawnRoutine(Group group, std::string key, engine::R
     binding.bind(instance);
     if (binding.clear) clears_.push_back({handle, std::move(binding.clear), std::move(binding.bind)});
   }
-  // 8.
+  // 8. On the real clock the layout's interface pictures decode on the asset workers: its
+  // action (the Show) waits until they are in, two seconds at most, so nothing opens with
+  // holes. Nothing waits on the virtual clock, where they are decoded as the layout is built.
+  if (engine::PicturesPending(*instance)) {
+    const engine::Ref<Node> made(instance);
+    const engine::World* w = &world();
+    const double until = w->time.realtimeSinceStartup + kPictureWaitSeconds;
+    auto in = engine::WaitUntil([made, w, until] {
+      return !made || !engine::PicturesPending(*made) || w->time.realtimeSinceStartup >= until;
+    });
+    co_await in;
+    if (!made) {
+      engine::log::Warn("AssetsManager: \"{}\" was released while its pictures loaded", key);
+      co_return;
+    }
+  }
+  // 9. Its texts are rasterised ahead, a share a frame, so the frame that first shows it does
+  // not render them all.
+  if (prepareTexts) {
+    const engine::Ref<Node> made(instance);
+    while (made && !engine::PrepareTexts(*made, kPrepareBudgetMs)) co_await engine::NextFrame();
+    if (!made) {
+      engine::log::Warn("AssetsManager: \"{}\" was released while its texts were prepared", key);
+      co_return;
+    }
+  }
   co_await engine::EndOfFrame();
-  // 9. A failing action is dropped; the spawner goes on.
+  // 10. A failing action is dropped; the spawner goes on.
   if (act) {
     try {
       act();

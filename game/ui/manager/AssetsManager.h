@@ -29,6 +29,13 @@ class AssetsManager : public engine::Component, public game::BSingleton<AssetsMa
 
   AssetsManager() { RegisterSelf(this); }
 
+  // Longest a spawned layout waits for its pictures before its action runs anyway.
+  static constexpr double kPictureWaitSeconds = 2.0;
+  // Rasterise a spawned layout's texts before its action, kPrepareBudgetMs a frame (the real
+  // clock; on the virtual clock they render when first drawn, as scripts' frames expect).
+  bool prepareTexts = false;
+  static constexpr double kPrepareBudgetMs = 3.0;
+
   // Parent layers; set when the main scene is built.
   engine::Ref<engine::Node> screenTrans, popupTrans, assetTrans, furnitureTrans;
   // The group's most recent instance.

@@ -101,6 +101,39 @@ TEST_F(AsyncLoaderTest, FailedLoadsLogAndCallNothing) {
   EXPECT_TRUE(logs.Has("could not make a texture"));
 }
 
+// A request that asks to hear of its failure hears once, on a later pump, whether the file
+// fails now or failed before; a cancelled one hears nothing.
+TEST_F(AsyncLoaderTest, FailedLoadsRunTheirFailureStepOnALaterPump) {
+  auto loader = MakeLoader();
+  for (const char* path : {"Avatars/broken.png", "Avatars/broken.png", "Avatars/missing.png", "../outside.png"}) {
+    LogCapture logs;
+    int delivered = 0, failed = 0;
+    LoadRequest r(path);
+    r.failed = [&] { ++failed; };
+    loader->Load(r, [&](const TexturePtr&) { ++delivered; });
+    EXPECT_EQ(failed, 0) << path << ": never inside Load";
+    Settle(*loader);
+    EXPECT_EQ(failed, 1) << path;
+    EXPECT_EQ(delivered, 0) << path;
+    EXPECT_EQ(loader->Pending(), 0u) << path;
+  }
+  int failed = 0;
+  LoadRequest r("Avatars/broken.png");
+  r.failed = [&] { ++failed; };
+  loader->Cancel(loader->Load(r, [](const TexturePtr&) {}));
+  Settle(*loader);
+  loader->Pump();
+  EXPECT_EQ(failed, 0) << "cancelled";
+
+  AsyncLoader noTextures(DataFolder(dir.str()), [](const Bitmap&, const std::string&) { return TexturePtr{}; });
+  LogCapture logs;
+  LoadRequest good("Avatars/1.png");
+  good.failed = [&] { ++failed; };
+  noTextures.Load(good, [](const TexturePtr&) {});
+  Settle(noTextures);
+  EXPECT_EQ(failed, 1) << "no texture made";
+}
+
 TEST_F(AsyncLoaderTest, GoneOwnersAndCancelledLoadsCallNothing) {
   auto loader = MakeLoader();
   World world;

@@ -108,6 +108,47 @@ TEST(DecodeAhead, ReadyTellsWhenAPictureCanBeTakenWithoutWaiting) {
   EXPECT_TRUE(ahead.Ready(path));  // taken
 }
 
+// A large page is uploaded in bands of rows over several pumps (each pump does at least one
+// band and stops once its budget is spent), pictures in the order they were promised; the
+// texture stays the one promised, and later loads of the path find it.
+TEST(DecodeAhead, PromisesFillInBandsOverSeveralPumpsInTheOrderPromised) {
+  Fixture f;
+  ASSERT_NE(f.r, nullptr);
+  const std::string big = f.Png("big.png", 512, 1024);  // 2 MB: four bands
+  const std::string small = f.Png("small.png", 8, 8);
+  DecodeAhead ahead;
+  ahead.Start({big, small});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ahead.Done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ahead.Done());
+  TexturePtr first = ahead.Promise(big, *f.r, false);
+  TexturePtr second = ahead.Promise(small, *f.r, false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(ahead.Arrived(big));
+  EXPECT_EQ(ahead.Promised(big), first);
+  EXPECT_TRUE(ahead.Has(big));
+  int pumps = 0;
+  while (first->Pending()) {
+    ASSERT_TRUE(ahead.Pump(*f.r, 0.0)) << "a promise is still open";
+    ++pumps;
+    EXPECT_TRUE(second->Pending()) << "the older promise first";
+    ASSERT_LT(pumps, 100);
+  }
+  EXPECT_GE(pumps, 5) << "made, then four bands, one a pump at no budget";
+  EXPECT_TRUE(ahead.Arrived(big));
+  EXPECT_FALSE(ahead.Arrived(small));
+  EXPECT_FALSE(ahead.Pump(*f.r, 1000.0)) << "a generous budget finishes the rest";
+  EXPECT_FALSE(second->Pending());
+  EXPECT_TRUE(first->Opaque());
+  EXPECT_TRUE(first->FixedPixels());
+  EXPECT_EQ(first->StoredHeight(), 1024);
+  EXPECT_EQ(ahead.Promised(big), first) << "a later load of the path takes the same texture";
+  EXPECT_EQ(ahead.Promised((f.dir / "other.png").string()), nullptr);
+  EXPECT_TRUE(ahead.Arrived((f.dir / "other.png").string())) << "nothing to wait for";
+}
+
 TEST(DecodeAhead, HalvingWeighsColoursByAlpha) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr);

@@ -33,6 +33,40 @@ TEST(Picture, FitSizeTable) {
   }
 }
 
+// The size is read from the header alone, so a texture can be promised before the decode.
+TEST(Picture, PngSizeReadsTheHeaderAndRefusesAnythingElse) {
+  testutil::ScratchDir dir;
+  ASSERT_TRUE(testutil::SavePicture(Solid(24, 12, 1, 2, 3), dir.path / "a.png"));
+  ASSERT_TRUE(testutil::SavePicture(Solid(24, 12, 1, 2, 3), dir.path / "b.jpg"));
+  std::string png;
+  {
+    std::ifstream in(dir.path / "a.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string wide = png;  // IHDR width 9000: over the decoders' limit
+  wide[16] = 0, wide[17] = 0, wide[18] = 0x23, wide[19] = 0x28;
+  std::string empty = png;  // IHDR height 0
+  empty[20] = empty[21] = empty[22] = empty[23] = 0;
+  dir.Write("short.png", png.substr(0, 20));
+  dir.Write("wide.png", wide);
+  dir.Write("empty.png", empty);
+  dir.Write("text.png", "not a picture, just some words long enough");
+  struct Case {
+    const char* file;
+    bool ok;
+    int w, h;
+  } cases[] = {{"a.png", true, 24, 12}, {"b.jpg", false, 0, 0},    {"short.png", false, 0, 0}, {"wide.png", false, 0, 0},
+               {"empty.png", false, 0, 0}, {"text.png", false, 0, 0}, {"missing.png", false, 0, 0}};
+  for (const Case& c : cases) {
+    int w = -1, h = -1;
+    EXPECT_EQ(PngSize((dir.path / c.file).string(), &w, &h), c.ok) << c.file;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.file;
+      EXPECT_EQ(h, c.h) << c.file;
+    }
+  }
+}
+
 TEST(Picture, ScaleDownAveragesByAreaAndAlpha) {
   // A 4x2 picture: left half a black/white checker, right half opaque red beside clear green.
   Bitmap src;

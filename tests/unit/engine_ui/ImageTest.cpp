@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
 #include "tests/unit/engine_ui/UiTestUtil.h"
@@ -34,6 +35,31 @@ DrawList Draw(World& w) {
   DrawList list;
   w.CollectDraw(list);
   return list;
+}
+
+// What a spawned screen waits for: a picture still on its way anywhere under it, an inactive
+// part included; a filled one or none at all does not hold it.
+TEST(Image, PicturesPendingFindsAPictureStillOnItsWayAnywhereBelow) {
+  RendererSettings settings;
+  settings.headless = true;
+  settings.width = settings.height = 16;
+  auto renderer = Renderer::Create(settings);
+  ASSERT_NE(renderer, nullptr);
+  UiWorld ui;
+  Node* screen = UiWorld::Box(ui.canvas, "screen", {0, 0}, {100, 100});
+  Node* deep = UiWorld::Box(UiWorld::Box(screen, "panel", {0, 0}, {50, 50}), "icon", {0, 0}, {20, 20});
+  deep->parent()->SetActive(false);
+  screen->AddComponent<Image>();  // a flat colour: nothing to wait for
+  EXPECT_FALSE(PicturesPending(*screen));
+  TexturePtr later = renderer->PendingTexture("UI/icon.png", 4, 4);
+  auto* img = deep->AddComponent<Image>();
+  img->sprite = Sprite::Whole(later);
+  EXPECT_TRUE(PicturesPending(*screen));
+  EXPECT_TRUE(PicturesPending(*deep));
+  Bitmap px;
+  px.Resize(4, 4);
+  later->TakePixelsFrom(*renderer->CreateTexture(px, "UI/icon.png"));
+  EXPECT_FALSE(PicturesPending(*screen));
 }
 
 TEST(Image, SlicedDrawsNineQuadsWithFixedCorners) {

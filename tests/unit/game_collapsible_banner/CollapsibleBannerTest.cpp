@@ -158,6 +158,32 @@ TEST_F(Collapsible, FirstScreenRequestLoadsACollapsibleBannerAtOnce) {
   EXPECT_TRUE(banner->AutoReloadRunning());
 }
 
+// On the real clock the view is made, hidden, when the load starts (its texts rasterised
+// over the load's frames), and that very view is the one shown when the load ends.
+TEST_F(Collapsible, APrebuiltViewMadeWhenTheLoadStartsIsTheOneShown) {
+  Start();
+  second->prebuildBanners = true;
+  banner->SetLoad();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0) banner->ReloadBanner();
+    else banner->LoadAd();  // a later load: the next card, made ahead too
+    const engine::Node* before = ShownBanners().empty() ? nullptr : ShownBanners()[0];
+    engine::Node* made = nullptr;
+    for (int frame = 0; frame < 60 && !made; ++frame) {
+      s->Step();
+      for (const auto& c : s->overlayLayer->children())
+        if (c->name() == HouseAds::HouseCollapsibleBanner::kName && !c->activeSelf()) made = c.get();
+      ASSERT_TRUE(ShownBanners().empty() || ShownBanners()[0] == before) << "shown before it was made ahead";
+    }
+    ASSERT_NE(made, nullptr) << "made hidden while the load runs";
+    engine::Ref<engine::Node> ahead(made);
+    s->Run(1.0);
+    ASSERT_EQ(ShownBanners().size(), 1u);
+    EXPECT_EQ(ShownBanners()[0], ahead.Get()) << "the view made ahead is the one shown";
+  }
+}
+
 TEST_F(Collapsible, DebugUsesTheNetworksTestUnit) {
   Start();
   banner->IsDebug = true;

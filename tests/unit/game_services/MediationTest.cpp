@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/render/Renderer.h"
+#include "game/ui/kit/UiKit.h"
+#include "tests/support/RealGame.h"
 #include "engine/ui/Button.h"
 #include "game/ombrel_sdk/AppOpenAdManager.h"
 #include "game/ombrel_sdk/mediation/CoordinatorAds.h"
@@ -43,6 +47,37 @@ class Ads : public ::testing::Test {
   }
   sdktest::TempDir dir;
 };
+
+// Each overlay the house network builds asks for the next card's picture: on the real clock it
+// decodes on a worker then, so the next ad shown is whole from its first frame.
+TEST(HouseAds, EachOverlayAsksForTheNextCardsPictureAhead) {
+  if (!testsupport::HasPackagedData()) GTEST_SKIP() << "content is not part of this build";
+  engine::RendererSettings rs;
+  rs.headless = true;
+  auto renderer = engine::Renderer::Create(rs);
+  ASSERT_NE(renderer, nullptr);
+  engine::World world;
+  world.Provide<engine::Renderer>(renderer.get());
+  engine::Renderer* r = renderer.get();
+  engine::Assets assets(world, engine::DataFolder(testsupport::PackagedDataDir().string()),
+                        [r](const engine::Bitmap& px, const std::string& name) { return r->CreateTexture(px, name); });
+  engine::Node* root = world.CreateRoot("Main");
+  engine::Node* layer = root->AddChild("adsLayer");
+  auto* network = root->AddChild("MediationManager")->AddComponent<OmbrelSDK::HouseAdNetwork>();
+  network->overlayParent = layer;
+  double clock = 0;
+  world.StepFrame(clock += 1.0 / 60);  // Start builds the first overlay, hidden
+  ASSERT_EQ(layer->ChildCount(), 1u);
+  for (int i = 0; i < 300 && assets.loader().Pending() > 0; ++i) {
+    assets.loader().WaitForDecodes();
+    world.StepFrame(clock += 1.0 / 60);
+  }
+  // Asked for now, it would only be promised; asked for ahead, it is in.
+  engine::SpritePtr next = CoreUI::kit::Picture(world, HouseAds::CardAt(1).wide);
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->texture->Pending());
+  world.DestroyImmediate(root);
+}
 
 TEST(AdRetry, BackOffDoublesUpTo64Seconds) {
   const float expected[] = {2, 4, 8, 16, 32, 64, 64, 64};

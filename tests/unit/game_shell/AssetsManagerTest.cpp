@@ -7,6 +7,8 @@
 
 #include "ShellFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 #include "game/ui/manager/AssetsManager.h"
 
 namespace {
@@ -170,6 +172,61 @@ TEST_F(SpawnerTest, RoomsReplaceEachOther) {
   ASSERT_TRUE(room);
   EXPECT_EQ(room->key, "room2");
   EXPECT_EQ(am->furnitureTrans->ChildCount(), 1u);
+}
+
+// On the real clock a layout's pictures arrive after it is built: its action (the Show) waits
+// for them, runs anyway once the wait is too long, and never runs for a screen released
+// meanwhile.
+TEST_F(SpawnerTest, TheActionWaitsForTheLayoutsPicturesToArrive) {
+  engine::RendererSettings settings;
+  settings.headless = true;
+  settings.width = settings.height = 16;
+  auto renderer = engine::Renderer::Create(settings);
+  ASSERT_NE(renderer, nullptr);
+  engine::TexturePtr picture;
+  assets->layouts().Register("picturesScr", [&picture](engine::Node* parent) {
+    engine::Node* n = parent->AddChild("picturesScr");
+    n->AddComponent<Marker>()->key = "picturesScr";
+    n->AddChild("icon")->AddComponent<engine::Image>()->sprite = engine::Sprite::Whole(picture);
+    return n;
+  });
+  auto fill = [&] {
+    engine::Bitmap px;
+    px.Resize(4, 4);
+    picture->TakePixelsFrom(*renderer->CreateTexture(px, "icon"));
+  };
+  enum class Then { Arrives, NeverArrives, Released };
+  for (Then then : {Then::Arrives, Then::NeverArrives, Then::Released}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    picture = renderer->PendingTexture("icon", 4, 4);
+    engine::Ref<Marker> ref;
+    int acted = 0;
+    am->Request(Group::Screens, "picturesScr", true, Bind(ref, Group::Screens), [&] { ++acted; });
+    Frames(30);
+    ASSERT_TRUE(ref) << "made and bound";
+    EXPECT_EQ(acted, 0) << "its picture is still on its way";
+    switch (then) {
+      case Then::Arrives:
+        fill();
+        Frames(2);
+        EXPECT_EQ(acted, 1);
+        break;
+      case Then::NeverArrives:
+        s.Run(AssetsManager::kPictureWaitSeconds - 0.6);
+        EXPECT_EQ(acted, 0);
+        s.Run(0.2);
+        EXPECT_EQ(acted, 1) << "a picture that never comes holds no screen for ever";
+        break;
+      case Then::Released:
+        am->ReleaseAllScreen();
+        s.Run(AssetsManager::kPictureWaitSeconds + 0.5);
+        EXPECT_EQ(acted, 0);
+        EXPECT_FALSE(am->IsLoading("picturesScr"));
+        break;
+    }
+    am->ReleaseAllScreen();
+    Frames(2);
+  }
 }
 
 }  // namespace

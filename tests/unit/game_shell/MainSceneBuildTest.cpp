@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/manager/UIManager.h"
 #include "tests/support/RealGame.h"
 
@@ -102,6 +105,19 @@ TEST(MainSceneBuild, TheRealClockBuildShowsTheLoadingScreenThenHome) {
   }, 60));
   // The loading screen holds at least 3.5 s of real time, then the 1 s transition.
   EXPECT_TRUE(game.HomeReady(120));
+  // Its pictures came from the asset workers and its texts were rasterised before it showed.
+  auto* ui = CoreUI::UIManager::Instance();
+  ASSERT_TRUE(ui && ui->homeScr);
+  engine::Node& home = ui->homeScr->node();
+  EXPECT_FALSE(engine::PicturesPending(home));
+  EXPECT_FALSE(logs.Has("while its pictures loaded"));
+  int unprepared = 0;
+  std::function<void(engine::Node&)> visit = [&](engine::Node& n) {
+    if (auto* t = n.GetComponent<engine::Text>(); t && t->Prepare()) ++unprepared;
+    for (size_t i = 0; i < n.ChildCount(); ++i) visit(*n.Child(i));
+  };
+  visit(home);
+  EXPECT_EQ(unprepared, 0);
   EXPECT_TRUE(game.RunUntil([&] { return logs.Has("loading over:"); }, 60)) << "the arenas were not trimmed";
 }
 
