@@ -14,6 +14,7 @@
 #include "engine/render/SoftBands.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SoftScale.h"
 #include "engine/render/SoftTriangles.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/ImageCodec.h"
@@ -607,6 +608,21 @@ void Renderer::DrawQuad(const DrawCommand& c) {
                [out, from, region, x = dst.x, y = dst.y, flipX, flipY, blend, mod](const soft::Rect& band) {
                  soft::Blit(out, band, from, region, x, y, flipX, flipY, blend, mod);
                });
+      ++(flip == SDL_FLIP_NONE ? stats_.quads : stats_.rotated);
+      return;
+    }
+    // A scaled copy no resized copy serves (its size changes as it animates, or it is
+    // mirrored): the engine's scaler rather than SDL's generic loop.
+    if (s.px && s.from.x >= 0 && s.from.y >= 0 && s.from.x + s.from.w <= s.w && s.from.y + s.from.h <= s.h &&
+        SoftOutput(out, clip)) {
+      soft::Mod mod;
+      if (s.handle == handle) mod = {sc.r, sc.g, sc.b, sc.a};
+      const soft::Pixels from{const_cast<uint32_t*>(s.px), s.pitch, s.w, s.h};
+      const soft::Rect region{s.from.x, s.from.y, s.from.w, s.from.h}, to{dst.x, dst.y, dst.w, dst.h};
+      const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0, blend = !opaque;
+      SoftDraw(soft::Intersect(clip, to), [out, from, region, to, flipX, flipY, blend, mod](const soft::Rect& band) {
+        soft::BlitScaled(out, band, from, region, to, flipX, flipY, blend, mod);
+      });
       ++(flip == SDL_FLIP_NONE ? stats_.quads : stats_.rotated);
       return;
     }
