@@ -1410,6 +1410,19 @@ SDL_Texture* Renderer::Tinted(const TexturePtr& tex, const SDL_Rect& src, const 
     tintDeferred_ = true;
     return nullptr;
   }
+  // A resized copy on the software output only saves the engine's scaler some work, so a
+  // large one (64k pixels and an eighth of the output or more) is made for a size that lasts,
+  // not for a picture growing or shrinking a size every frame or two (a resample of that size
+  // drawn once or twice); none is made beyond the output's size.
+  const int64_t area = int64_t(w) * h, output = int64_t(outW_) * outH_;
+  if ((w != src.w || h != src.h) && software_ && softBlits_ && targets_.empty() &&
+      area >= std::max<int64_t>(64 * 1024, output / 8)) {
+    if (area > output) return nullptr;
+    if (frame_ < seen->second + 2) {
+      tintDeferred_ = true;
+      return nullptr;
+    }
+  }
   const size_t bytes = size_t(w) * size_t(h) * 4;
   if (bytes > tintMaxBytes_ || tintMaxEntries_ == 0) {
     seen->second = frame_;
@@ -1535,6 +1548,20 @@ TexturePtr Renderer::AdoptTexture(SDL_Texture* texture, std::string name) {
   }
   auto t = std::make_shared<Texture>(texture, w, h, std::move(name));
   t->SetOwner(life_);
+  // A streaming picture made elsewhere (uploaded in bands by the asset loader) is read by the
+  // engine's blitter as one the renderer made itself: on the software renderer a lock hands
+  // out the texture's own storage.
+  Uint32 format = 0;
+  int access = 0;
+  if (software_ && SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+      format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      SDL_UnlockTexture(texture);
+      t->SetSoftPixels(static_cast<const uint32_t*>(pixels), pitch / 4);
+    }
+  }
   if ((live_.size() & 1023) == 1023) std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
   live_.push_back(t);
   return t;

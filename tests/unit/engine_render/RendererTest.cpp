@@ -477,3 +477,21 @@ TEST_F(HeadlessRender, TexturesFromBadInputAreNullAndOutlivingTexturesAreSafe) {
 }
 
 }  // namespace
+
+TEST_F(HeadlessRender, AStreamingPictureUploadedElsewhereIsReadByTheEngine) {
+  // As the asset loader uploads a picture in bands: a streaming texture made on the renderer's
+  // SDL renderer, filled, then adopted.
+  SDL_Texture* t = SDL_CreateTexture(r->Sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 8, 8);
+  ASSERT_NE(t, nullptr);
+  std::vector<uint32_t> px(64, 0xFF00FF00u);
+  ASSERT_EQ(SDL_UpdateTexture(t, nullptr, px.data(), 8 * 4), 0);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  TexturePtr tex = r->AdoptTexture(t, "banded");
+  ASSERT_NE(tex->SoftPixels(), nullptr);
+  EXPECT_EQ(tex->SoftPixels()[27], 0xFF00FF00u);
+  tex->SetFixedPixels(true);
+  DrawList list;
+  list.AddQuad(Quad(Px(W, H, 10, 6, 8, 8), tex));
+  ExpectBox(Frame(list), 10, 6, 18, 14, kGreen, kBlue);
+  EXPECT_EQ(r->Stats().quads, 1);
+}
