@@ -440,7 +440,10 @@ void App::RunFrame(double virtualStep) {
     // Ambient animation alone with nobody touching: a lower rate looks the same and costs less.
     const bool idle = config_.idleFrameRate > 0 && config_.idleFrameRate < config_.targetFrameRate && !probe_ &&
                       smallChange_ && now - lastInputAt_ >= config_.idleAfterSeconds;
-    if (idle != idlePaced_) nextFrameAt_ = 0;  // input restores the full rate at once
+    if (idle != idlePaced_) {
+      nextFrameAt_ = 0;  // input restores the full rate at once
+      if (renderer_) renderer_->SetBandsPaused(idle);
+    }
     idlePaced_ = idle;
     const double period = 1.0 / (idle ? config_.idleFrameRate : config_.targetFrameRate);
     if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;

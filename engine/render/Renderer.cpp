@@ -392,7 +392,7 @@ void Renderer::DrawCommands(const DrawList& list, const SDL_Rect* within) {
   const bool boxed = boxed_.size() == list.commands.size();
   // The engine's draws of this pass wait and are drawn at its end in bands, all of them at
   // once on every worker: one hand-over a pass instead of one a large draw.
-  deferSoft_ = issue_ && software_ && targets_.empty() && bands_;
+  deferSoft_ = issue_ && software_ && targets_.empty() && Bands();
   for (size_t i = 0; i < list.commands.size(); ++i) {
     if (boxed) {
       if (!boxed_[i]) continue;
@@ -1227,7 +1227,7 @@ void Renderer::SubmitIncremental(DrawList& list) {
     // pass in bands at the end (each rectangle's clear one of them), unless SDL draws between.
     soft::Pixels out;
     soft::Rect whole;
-    holdSoft_ = bands_ && SoftOutput(out, whole);
+    holdSoft_ = Bands() && SoftOutput(out, whole);
     for (const SDL_Rect& r : damage_) {
       if (holdSoft_) {
         deferSoft_ = true;
@@ -1355,7 +1355,7 @@ bool Renderer::SoftParallelogram(SDL_Texture* handle, const SDL_Rect& src, SDL_F
 
 void Renderer::SoftDraw(const soft::Rect& area, std::function<void(const soft::Rect&)> draw) {
   if (area.w <= 0 || area.h <= 0) return;
-  if (!deferSoft_) return soft::InBands(bands_.get(), area, draw);
+  if (!deferSoft_) return soft::InBands(Bands(), area, draw);
   softOpPixels_ += int64_t(area.w) * area.h;
   softOps_.push_back({area, std::move(draw)});
 }
@@ -1369,7 +1369,7 @@ void Renderer::FlushSoft() {
   }
   const soft::Rect all{x0, y0, x1 - x0, y1 - y0};
   // Every op in order within each band: a pixel sees its draws in the list's order.
-  soft::InBands(bands_.get(), all, [this](const soft::Rect& band) {
+  soft::InBands(Bands(), all, [this](const soft::Rect& band) {
     for (const SoftOp& op : softOps_) {
       const soft::Rect r = soft::Intersect(op.area, band);
       if (r.w > 0 && r.h > 0) op.draw(r);

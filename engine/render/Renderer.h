@@ -116,6 +116,10 @@ class Renderer {
   // everything on the caller. The software output starts with one a core, up to three.
   void SetBandWorkers(int workers);
   int BandWorkers() const { return bands_ ? bands_->Width() - 1 : 0; }
+  // While set, everything is drawn on the caller: an idle-paced window would rather spend less
+  // CPU than finish its frame sooner (the workers' hand-over and polling cost a little).
+  void SetBandsPaused(bool paused) { bandsPaused_ = paused; }
+  bool BandsPaused() const { return bandsPaused_; }
   // Unscaled plain copies and solid rectangles on the software output through the engine's
   // own blitter (soft::Blit, soft::Fill) instead of SDL's. On by default.
   void SetSoftBlits(bool on) { softBlits_ = on; }
@@ -331,6 +335,8 @@ class Renderer {
   bool clipOn_ = false;  // the clip of the draw being issued
   SDL_Rect clipRect_{};
   std::unique_ptr<ParallelFor> bands_;
+  bool bandsPaused_ = false;
+  ParallelFor* Bands() const { return bandsPaused_ ? nullptr : bands_.get(); }
   // The engine-drawn pixels of the current pass (DrawCommands), drawn at its end in bands on the
   // workers; an SDL draw of the pass draws them first (FlushSoft), so all land in order. A draw
   // keeps what it reads alive until then: the list's textures and converted mesh vertices, and

@@ -49,6 +49,8 @@ TEST(IdlePacing, AmbientChangesAloneSlowDownAndInputRestoresTheRate) {
     s.app->RunFrame();
   }
   EXPECT_TRUE(s.app->IdlePaced());
+  // Idle frames would rather cost less CPU than finish sooner: drawn on the caller alone.
+  EXPECT_TRUE(s.app->renderer()->BandsPaused());
   // A pointer move is input: the very next frame is back at the full rate.
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
@@ -57,6 +59,7 @@ TEST(IdlePacing, AmbientChangesAloneSlowDownAndInputRestoresTheRate) {
   ASSERT_EQ(SDL_PushEvent(&e), 1);
   s.app->RunFrame();
   EXPECT_FALSE(s.app->IdlePaced());
+  EXPECT_FALSE(s.app->renderer()->BandsPaused());
 }
 
 TEST(IdlePacing, AFrameChangingMostOfThePictureIsNotIdle) {
