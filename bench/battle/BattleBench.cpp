@@ -20,6 +20,7 @@
 
 #include "bench/support/FrameStats.h"
 #include "engine/app/App.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/World.h"
 #include "game/app/Boot.h"
@@ -69,8 +70,10 @@ struct Game : testsupport::RealGame {
       if (getenv("PASTELIA_BENCH_FRAMES")) {
         timespec m{};
         clock_gettime(CLOCK_MONOTONIC, &m);
-        fprintf(stderr, "frame %d cpu %.3f (thread %.3f) whole %.3f (thread %.3f) end %ld.%09ld\n", i, Ms(t2 - t0), c2 - c0,
-                whole.back(), wholeT.back(), static_cast<long>(m.tv_sec), static_cast<long>(m.tv_nsec));
+        const engine::RenderStats& st = app->renderer()->Stats();
+        fprintf(stderr, "frame %d cpu %.3f (thread %.3f) whole %.3f (thread %.3f) passes %d rects %d end %ld.%09ld\n", i,
+                Ms(t2 - t0), c2 - c0, whole.back(), wholeT.back(), st.softPasses, st.damageRects,
+                static_cast<long>(m.tv_sec), static_cast<long>(m.tv_nsec));
       }
     }
   }

@@ -1368,6 +1368,7 @@ void Renderer::FlushSoft() {
     x1 = std::max(x1, op.area.x + op.area.w), y1 = std::max(y1, op.area.y + op.area.h);
   }
   const soft::Rect all{x0, y0, x1 - x0, y1 - y0};
+  ++stats_.softPasses;
   // Every op in order within each band: a pixel sees its draws in the list's order.
   soft::InBands(Bands(), all, [this](const soft::Rect& band) {
     for (const SoftOp& op : softOps_) {

@@ -56,6 +56,9 @@ struct RenderStats {
   int tintBuilds = 0;    // pre-tinted copies made
   // The output frame drawn incrementally: the rectangles redrawn and their pixels; a whole
   // redraw counts as one rectangle of the output. Zero rectangles: nothing changed.
+  // Passes of engine-drawn pixels (each a hand-over to the band workers when large); an SDL
+  // draw among them ends one.
+  int softPasses = 0;
   // Commands left undrawn under the last one that paints the whole output opaque.
   int hidden = 0;
   int damageRects = 0;
