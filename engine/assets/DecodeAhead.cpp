@@ -21,30 +21,6 @@ std::counting_semaphore<2>& Decoders() {
   static std::counting_semaphore<2> s(2);
   return s;
 }
-// Per row of an ARGB8888 surface, the longest run of pixels with full alpha (what the renderer
-// learns of a picture it uploads whole); true when every pixel has it.
-bool OpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {
-  runs.assign(size_t(s->h), {0, 0});
-  if (SDL_LockSurface(s) != 0) return false;
-  bool all = true;
-  for (int y = 0; y < s->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
-    int start = -1, best0 = 0, best1 = 0;
-    for (int x = 0; x <= s->w; ++x) {
-      const bool solid = x < s->w && (row[x] & 0xFF000000u) == 0xFF000000u;
-      if (solid && start < 0) start = x;
-      if (!solid && start >= 0) {
-        if (x - start > best1 - best0) best0 = start, best1 = x;
-        start = -1;
-      }
-    }
-    runs[y] = {best0, best1};
-    all = all && best0 == 0 && best1 == s->w;
-  }
-  SDL_UnlockSurface(s);
-  return all;
-}
-
 // Rows a band copies: about half a megabyte.
 constexpr size_t kBandBytes = 512u << 10;
 }  // namespace
@@ -102,7 +78,7 @@ void DecodeAhead::Start(const std::vector<std::string>& paths, int shrink, bool 
         s = half;
       }
       p.surface = s;
-      if (s) p.opaque = OpaqueRuns(s, p.runs);
+      if (s) p.opaque = ScanOpaqueRuns(s, p.runs);
       return p;
     });
   }

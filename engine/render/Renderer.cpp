@@ -51,28 +51,6 @@ inline uint64_t Mix(uint64_t h, uint64_t w) {
 
 int RoundPx(float v) { return static_cast<int>(Round(v)); }
 
-// Per row of an ARGB8888 surface, the longest run of pixels with full alpha.
-bool OpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {
-  runs.assign(size_t(s->h), {0, 0});
-  if (SDL_LockSurface(s) != 0) return false;
-  bool all = true;
-  for (int y = 0; y < s->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
-    int start = -1, best0 = 0, best1 = 0;
-    for (int x = 0; x <= s->w; ++x) {
-      const bool solid = x < s->w && (row[x] & 0xFF000000u) == 0xFF000000u;
-      if (solid && start < 0) start = x;
-      if (!solid && start >= 0) {
-        if (x - start > best1 - best0) best0 = start, best1 = x;
-        start = -1;
-      }
-    }
-    runs[y] = {best0, best1};
-    all = all && best0 == 0 && best1 == s->w;
-  }
-  SDL_UnlockSurface(s);
-  return all;
-}
 
 // A straight copy of a picture with no transparent pixel gives the same pixels as a blend
 // and takes SDL's much cheaper copy loop. Only plain copies switch: SDL's rotated copy leaves
@@ -1583,7 +1561,7 @@ TexturePtr Renderer::CreateTexture(SDL_Surface* surface, std::string name) {
   // Scanned after conversion, so a colour key or palette transparency counts as transparent.
   std::vector<std::pair<int, int>> runs;
   const bool scanned = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-  const bool opaque = scanned && OpaqueRuns(surface, runs);
+  const bool opaque = scanned && ScanOpaqueRuns(surface, runs);
   SDL_Texture* t = nullptr;
   const uint32_t* softPixels = nullptr;
   int softPitch = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/SoftPixel.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,30 +13,10 @@ namespace engine::soft {
 
 namespace {
 
-// SDL's fast blend of one pixel (see the header); the top byte blends with a weight of 255.
-inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  if (a == 0) return d;
-  if (a == 255) return s;
-  const uint32_t inv = 255 - a;
-  const uint32_t r = (((s >> 16) & 0xFF) * a >> 8) + (((d >> 16) & 0xFF) * inv >> 8);
-  const uint32_t g = (((s >> 8) & 0xFF) * a >> 8) + (((d >> 8) & 0xFF) * inv >> 8);
-  const uint32_t b = ((s & 0xFF) * a >> 8) + ((d & 0xFF) * inv >> 8);
-  const uint32_t t = std::min(255u, (a * 255 >> 8) + ((d >> 24) * inv >> 8));
-  return (t << 24) | (r << 16) | (g << 8) | b;
-}
+inline uint32_t BlendPixel(uint32_t s, uint32_t d) { return FastBlendPixel(s, d); }
 
-// SDL's generic modulated copy of one pixel.
 inline uint32_t ModPixel(uint32_t s, uint32_t d, const Mod& m, bool blend) {
-  uint32_t sr = ((s >> 16) & 0xFF) * m.r / 255, sg = ((s >> 8) & 0xFF) * m.g / 255, sb = (s & 0xFF) * m.b / 255;
-  if (!blend) return 0xFF000000u | (sr << 16) | (sg << 8) | sb;
-  const uint32_t sa = (s >> 24) * m.a / 255;
-  if (sa == 0) return d;
-  if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-  const uint32_t inv = 255 - sa;
-  const uint32_t dr = sr + inv * ((d >> 16) & 0xFF) / 255, dg = sg + inv * ((d >> 8) & 0xFF) / 255,
-                 db = sb + inv * (d & 0xFF) / 255;
-  return 0xFF000000u | (dr << 16) | (dg << 8) | db;
+  return GenericPixel(s, d, m.r, m.g, m.b, m.a, blend);
 }
 
 // `in` is the source pixel of out[0]; a mirrored row reads leftwards from it.

@@ -3,36 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/SoftPixel.h"
+
 namespace engine::soft {
-
-namespace {
-
-// SDL's generic loop for one pixel: modulate, then blend (premultiplied below full alpha).
-inline uint32_t Over(uint32_t s, uint32_t d, const Mod& m, bool blend) {
-  uint32_t sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF, sa = s >> 24;
-  if (!m.None()) sr = sr * m.r / 255, sg = sg * m.g / 255, sb = sb * m.b / 255, sa = sa * m.a / 255;
-  if (!blend) return 0xFF000000u | (sr << 16) | (sg << 8) | sb;
-  if (sa == 0) return d;
-  if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-  const uint32_t inv = 255 - sa;
-  return 0xFF000000u | ((sr + inv * ((d >> 16) & 0xFF) / 255) << 16) | ((sg + inv * ((d >> 8) & 0xFF) / 255) << 8) |
-         (sb + inv * (d & 0xFF) / 255);
-}
-
-// SDL's fast blend of one pixel, which its mirrored copies end in (SoftBlit.h).
-inline uint32_t Fast(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  if (a == 0) return d;
-  if (a == 255) return s;
-  const uint32_t inv = 255 - a;
-  const uint32_t r = (((s >> 16) & 0xFF) * a >> 8) + (((d >> 16) & 0xFF) * inv >> 8);
-  const uint32_t g = (((s >> 8) & 0xFF) * a >> 8) + (((d >> 8) & 0xFF) * inv >> 8);
-  const uint32_t b = ((s & 0xFF) * a >> 8) + ((d & 0xFF) * inv >> 8);
-  const uint32_t t = std::min(255u, (a * 255 >> 8) + ((d >> 24) * inv >> 8));
-  return (t << 24) | (r << 16) | (g << 8) | b;
-}
-
-}  // namespace
 
 void BlitScaled(const Pixels& dst, const Rect& clip, const Pixels& src, const Rect& region, const Rect& to, bool flipX,
                 bool flipY, bool blend, Mod mod) {
@@ -59,9 +32,9 @@ void BlitScaled(const Pixels& dst, const Rect& clip, const Pixels& src, const Re
     const uint32_t* in = src.px + size_t(sy) * size_t(src.pitch);
     uint32_t* out = dst.px + size_t(y) * size_t(dst.pitch);
     if (fast)
-      for (int x = x0; x < x1; ++x) out[x] = Fast(in[cols[size_t(x - x0)]], out[x]);
+      for (int x = x0; x < x1; ++x) out[x] = FastBlendPixel(in[cols[size_t(x - x0)]], out[x]);
     else
-      for (int x = x0; x < x1; ++x) out[x] = Over(in[cols[size_t(x - x0)]], out[x], mod, blend);
+      for (int x = x0; x < x1; ++x) out[x] = GenericPixel(in[cols[size_t(x - x0)]], out[x], mod.r, mod.g, mod.b, mod.a, blend);
   }
 }
 

@@ -60,4 +60,26 @@ std::shared_ptr<Sprite> Sprite::Whole(TexturePtr tex, std::string name) {
   return s;
 }
 
+bool ScanOpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs) {
+  runs.assign(size_t(s->h), {0, 0});
+  if (SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+    int start = -1, best0 = 0, best1 = 0;
+    for (int x = 0; x <= s->w; ++x) {
+      const bool solid = x < s->w && (row[x] & 0xFF000000u) == 0xFF000000u;
+      if (solid && start < 0) start = x;
+      if (!solid && start >= 0) {
+        if (x - start > best1 - best0) best0 = start, best1 = x;
+        start = -1;
+      }
+    }
+    runs[y] = {best0, best1};
+    all = all && best0 == 0 && best1 == s->w;
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
 }  // namespace engine

@@ -10,8 +10,13 @@
 #include "engine/core/Math.h"
 
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
+
+// Per row of an ARGB8888 surface, the longest run of pixels with full alpha (what a texture
+// keeps of a picture, Texture::SetOpaqueRuns); true when every pixel has it.
+bool ScanOpaqueRuns(SDL_Surface* s, std::vector<std::pair<int, int>>& runs);
 
 class Texture {
  public:
